@@ -1,0 +1,349 @@
+// Building a form from its layout description, scaling it to the screen, tab order and hints.
+#include "forms.h"
+
+#include "application.h"
+#include "exceptions.h"
+#include "stdctrls.h"
+#include "xpman.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int DesignedDigitHeight = 13;
+constexpr int DesignedPixelsPerInch = 96;
+
+std::unique_ptr<TComponent> makeComponent(std::string_view className, TComponent* owner) {
+    if (className == "TButton")
+        return std::make_unique<TButton>(owner);
+    if (className == "TMemo")
+        return std::make_unique<TMemo>(owner);
+    if (className == "TGroupBox")
+        return std::make_unique<TGroupBox>(owner);
+    if (className == "TLabel")
+        return std::make_unique<TLabel>(owner);
+    if (className == "TXPManifest")
+        return std::make_unique<TXPManifest>(owner);
+    return nullptr;
+}
+
+template <typename Visit> void forEachControl(const TWinControl& parent, Visit visit) {
+    for (TControl* control : parent.Controls()) {
+        visit(*control);
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            forEachControl(*windowed, visit);
+    }
+}
+
+void collectTabStops(const TWinControl& parent, std::vector<TWinControl*>& list) {
+    std::vector<TWinControl*> windowed;
+    for (TControl* control : parent.Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(control))
+            windowed.push_back(w);
+    // Controls without a tab order keep their creation order, after the others.
+    std::stable_sort(windowed.begin(), windowed.end(), [](TWinControl* a, TWinControl* b) {
+        return static_cast<unsigned>(a->TabOrder) < static_cast<unsigned>(b->TabOrder);
+    });
+    for (TWinControl* control : windowed) {
+        if (control->TabStop)
+            list.push_back(control);
+        if (control->CanHoldControls())
+            collectTabStops(*control, list);
+    }
+}
+
+} // namespace
+
+TForm::TForm(TComponent* owner, std::string className)
+    : TWinControl(owner), className_(std::move(className)) {
+    ParentFont = false;
+}
+
+TForm::~TForm() {
+    for (HICON icon : icons_)
+        if (icon)
+            DestroyIcon(icon);
+}
+
+void TForm::Publish(Publisher&) {}
+
+std::string TForm::LayoutDescription() const {
+    std::wstring resourceName = WidenAscii(className_);
+    CharUpperW(resourceName.data());
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found =
+        FindResourceW(module, resourceName.c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        throw Exception(L"The program has no layout for " + WidenAscii(className_));
+    return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+}
+
+void TForm::SetProperty(const LayoutProperty& property) {
+    const std::string& name = property.name;
+    if (name == "ClientWidth" || name == "ClientHeight") {
+        const long size = AsInteger(property);
+        if (size < 0 || size > 32767)
+            RaiseLayoutError(property.line, WidenAscii(name) + L" out of range");
+        (name == "ClientWidth" ? ClientWidth : ClientHeight) = static_cast<int>(size);
+    } else if (name == "Color") {
+        if (!ColorFromName(AsIdentifier(property), Color))
+            RaiseLayoutError(property.line,
+                             L"unknown colour " + WidenAscii(AsIdentifier(property)));
+    } else if (name == "Icon") {
+        iconResource_ = AsString(property);
+        for (int i = 0; i < 2; ++i) {
+            const int size = GetSystemMetrics(i == 0 ? SM_CXICON : SM_CXSMICON);
+            icons_[i] = static_cast<HICON>(LoadImageW(
+                GetModuleHandleW(nullptr), iconResource_.c_str(), IMAGE_ICON, size, size, 0));
+            if (!icons_[i])
+                RaiseLayoutError(property.line, L"the program has no icon " + iconResource_);
+        }
+    } else if (name == "TabOrder" || name == "TabStop" || name == "ParentFont") {
+        RaiseUnknownProperty(property, ClassName());
+    } else {
+        TWinControl::SetProperty(property);
+    }
+}
+
+TNotifyEvent* TForm::Event(std::string_view name) {
+    return name == "OnCreate" ? &OnCreate : TWinControl::Event(name);
+}
+
+void TForm::Create() {
+    Publisher publisher;
+    Publish(publisher);
+    ApplyLayout(ReadLayout(LayoutDescription()), publisher);
+    ScaleToScreen();
+    forEachControl(*this, [](TControl& control) { control.Loaded(); });
+    CreateHandle();
+    CreateHints();
+    if (OnCreate) {
+        try {
+            OnCreate(this);
+        } catch (...) {
+            Application->HandleException();
+        }
+    }
+}
+
+void TForm::ApplyLayout(const LayoutObject& root, const Publisher& publisher) {
+    if (root.className != className_)
+        RaiseLayoutError(root.line, L"the layout describes " + WidenAscii(root.className) +
+                                        L", not " + WidenAscii(className_));
+    Name = root.name;
+    for (const LayoutProperty& property : root.properties) {
+        if (property.name.starts_with("On"))
+            BindEvent(this, property, publisher);
+        else
+            SetProperty(property);
+    }
+    AddChildren(this, root, publisher);
+
+    std::set<std::string, std::less<>> described;
+    for (const auto& component : Components())
+        described.insert(component->Name);
+    for (const auto& [field, bind] : publisher.fields_)
+        if (!described.count(field))
+            RaiseLayoutError(root.line, L"the layout has no " + WidenAscii(field));
+}
+
+void TForm::AddChildren(TWinControl* parent, const LayoutObject& description,
+                        const Publisher& publisher) {
+    for (const LayoutObject& child : description.children) {
+        for (const auto& existing : Components())
+            if (existing->Name == child.name)
+                RaiseLayoutError(child.line, L"a second " + WidenAscii(child.name));
+        TComponent* component = Own(makeComponent(child.className, this));
+        if (!component)
+            RaiseLayoutError(child.line, L"unknown class " + WidenAscii(child.className));
+        component->Name = child.name;
+
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control && !parent->CanHoldControls())
+            RaiseLayoutError(child.line,
+                             WidenAscii(parent->ClassName()) + L" cannot hold controls");
+        const auto field = publisher.fields_.find(child.name);
+        if (field == publisher.fields_.end())
+            RaiseLayoutError(child.line,
+                             WidenAscii(className_) + L" has no field " + WidenAscii(child.name));
+        if (!field->second(component))
+            RaiseLayoutError(child.line, WidenAscii(child.name) + L" is not a " +
+                                             WidenAscii(child.className) + L" in " +
+                                             WidenAscii(className_));
+
+        if (!control) {
+            // A non-visual component: no properties, no children.
+            if (!child.properties.empty())
+                RaiseUnknownProperty(child.properties.front(), child.className);
+            if (!child.children.empty())
+                RaiseLayoutError(child.children.front().line,
+                                 WidenAscii(child.className) + L" cannot hold controls");
+            continue;
+        }
+        control->SetParent(parent);
+        for (const LayoutProperty& property : child.properties) {
+            if (property.name.starts_with("On"))
+                BindEvent(control, property, publisher);
+            else
+                control->SetProperty(property);
+        }
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            AddChildren(windowed, child, publisher);
+        else if (!child.children.empty())
+            RaiseLayoutError(child.children.front().line,
+                             WidenAscii(child.className) + L" cannot hold controls");
+    }
+}
+
+void TForm::BindEvent(TControl* control, const LayoutProperty& property,
+                      const Publisher& publisher) {
+    TNotifyEvent* slot = control->Event(property.name);
+    if (!slot)
+        RaiseUnknownProperty(property, control->ClassName());
+    const std::string handler = AsIdentifier(property);
+    const auto found = publisher.handlers_.find(handler);
+    if (found == publisher.handlers_.end())
+        RaiseLayoutError(property.line,
+                         WidenAscii(className_) + L" has no handler " + WidenAscii(handler));
+    *slot = found->second;
+}
+
+void TForm::ScaleToScreen() {
+    const int pixelsPerInch = ScreenPixelsPerInch();
+    if (pixelsPerInch != DesignedPixelsPerInch) {
+        Font.Height = MulDiv(Font.Height, pixelsPerInch, DesignedPixelsPerInch);
+        Font.Changed();
+    }
+    // The layout was designed where "0" in the form's font stood 13 pixels high.
+    const int digitHeight = DigitHeight(Font);
+    if (digitHeight == DesignedDigitHeight)
+        return;
+    for (TControl* control : Controls())
+        control->ScaleBy(digitHeight, DesignedDigitHeight);
+    ClientWidth = MulDiv(ClientWidth, digitHeight, DesignedDigitHeight);
+    ClientHeight = MulDiv(ClientHeight, digitHeight, DesignedDigitHeight);
+}
+
+void TForm::CreateHandle() {
+    static const wchar_t* const windowClass = L"KolvixForm";
+    RegisterOwnClass(windowClass, nullptr);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame{0, 0, ClientWidth, ClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    // Where it first appears is the system's choice, as for any new window.
+    const HWND handle =
+        CreateWindowExW(0, windowClass, Caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                        GetModuleHandleW(nullptr), static_cast<TWinControl*>(this));
+    if (!handle)
+        RaiseLastOSError(L"Cannot create the window " + WidenAscii(Name));
+    if (icons_[0]) {
+        SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_[0]));
+        SendMessageW(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_[1]));
+    }
+    CreateChildHandles();
+}
+
+void TForm::CreateHints() {
+    std::vector<TWinControl*> hinted;
+    forEachControl(*this, [&](TControl& control) {
+        auto* windowed = dynamic_cast<TWinControl*>(&control);
+        if (windowed && windowed->EffectiveShowHint() && !windowed->Hint.empty())
+            hinted.push_back(windowed);
+    });
+    if (hinted.empty())
+        return;
+    hintWindow_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!hintWindow_)
+        RaiseLastOSError(L"Cannot create the hint window");
+    for (TWinControl* control : hinted) {
+        TOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = control->Parent()->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control->Handle());
+        tool.lpszText = control->Hint.data();
+        if (!SendMessageW(hintWindow_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+            throw Exception(L"Cannot add the hint of " + WidenAscii(control->Name));
+    }
+}
+
+std::vector<TWinControl*> TForm::TabList() const {
+    std::vector<TWinControl*> list;
+    collectTabStops(*this, list);
+    return list;
+}
+
+void TForm::SelectNext(bool forward) {
+    const std::vector<TWinControl*> list = TabList();
+    if (list.empty())
+        return;
+    const HWND focus = GetFocus();
+    auto current = std::find_if(list.begin(), list.end(), [focus](TWinControl* control) {
+        return control->Handle() == focus || IsChild(control->Handle(), focus);
+    });
+    std::size_t next = 0;
+    if (current != list.end()) {
+        const auto at = static_cast<std::size_t>(current - list.begin());
+        next = forward ? (at + 1) % list.size() : (at + list.size() - 1) % list.size();
+    } else if (!forward) {
+        next = list.size() - 1;
+    }
+    SetFocus(list[next]->Handle());
+}
+
+void TForm::FocusFirstOrSaved() {
+    if (savedFocus_ && IsWindow(savedFocus_) && IsChild(Handle(), savedFocus_)) {
+        SetFocus(savedFocus_);
+        return;
+    }
+    const std::vector<TWinControl*> list = TabList();
+    if (!list.empty())
+        SetFocus(list.front()->Handle());
+}
+
+void TForm::Show(int showCommand) {
+    int command = SW_SHOWNORMAL;
+    if (showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE)
+        command = showCommand;
+    ShowWindow(Handle(), command);
+    UpdateWindow(Handle());
+}
+
+LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        const HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return TRUE;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                savedFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            FocusFirstOrSaved();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        FocusFirstOrSaved();
+        return 0;
+    case WM_DESTROY:
+        if (Application->MainForm() == this)
+            PostQuitMessage(0);
+        return 0;
+    }
+    return TWinControl::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,131 @@
+// Buttons and memos on the system's BUTTON and EDIT classes; group boxes and labels painted here.
+#include "stdctrls.h"
+
+#include "exceptions.h"
+
+#include <uxtheme.h>
+#include <vssym32.h>
+
+void TButton::CreateHandle() {
+    CreateChildWindow(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, Caption);
+}
+
+void TButton::Notify(WORD code) {
+    if (code == BN_CLICKED)
+        Click();
+}
+
+void TMemo::SetProperty(const LayoutProperty& property) {
+    if (property.name == "Lines") {
+        initialText_.clear();
+        for (const std::wstring& line : AsLines(property)) {
+            if (!initialText_.empty())
+                initialText_ += L"\r\n";
+            initialText_ += line;
+        }
+    } else if (property.name == "Caption") {
+        RaiseUnknownProperty(property, ClassName());
+    } else {
+        TWinControl::SetProperty(property);
+    }
+}
+
+void TMemo::CreateHandle() {
+    // No ES_AUTOHSCROLL: lines wrap. No ES_NOHIDESEL: the selection hides without the focus.
+    CreateChildWindow(L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT | WS_TABSTOP,
+                      WS_EX_CLIENTEDGE, initialText_);
+    // The EDIT's default 30,000-character limit would cut long pastes short.
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+std::wstring TMemo::Text() const {
+    const auto length = static_cast<std::size_t>(SendMessageW(Handle(), WM_GETTEXTLENGTH, 0, 0));
+    if (length == 0)
+        return {};
+    std::wstring text(length + 1, L'\0');
+    const auto copied = static_cast<std::size_t>(
+        SendMessageW(Handle(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(copied < length ? copied : length);
+    return text;
+}
+
+void TMemo::SetText(const std::wstring& text) {
+    if (Text() == text)
+        return;
+    if (!SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
+        throw Exception(L"The text of " + std::to_wstring(text.size()) +
+                        L" characters does not fit into the box");
+}
+
+void TMemo::PasteFromClipboard() {
+    SendMessageW(Handle(), WM_PASTE, 0, 0);
+}
+
+void TMemo::SelectAll() {
+    SendMessageW(Handle(), EM_SETSEL, 0, -1);
+}
+
+void TMemo::CopyToClipboard() {
+    SendMessageW(Handle(), WM_COPY, 0, 0);
+}
+
+void TGroupBox::CreateHandle() {
+    static const wchar_t* const windowClass = L"KolvixGroupBox";
+    RegisterOwnClass(windowClass, GetSysColorBrush(COLOR_BTNFACE));
+    CreateChildWindow(windowClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, Caption);
+    CreateChildHandles();
+}
+
+void TGroupBox::Paint(HDC dc, const RECT& client) {
+    const HGDIOBJ oldFont = SelectObject(dc, EffectiveFont().Handle());
+    SIZE captionSize{};
+    GetTextExtentPoint32W(dc, Caption.c_str(), static_cast<int>(Caption.size()), &captionSize);
+
+    // The frame runs through the middle of the caption, which stands on a gap in it.
+    RECT frame = client;
+    frame.top += captionSize.cy / 2;
+    RECT caption{8, 0, 8 + captionSize.cx + 2, captionSize.cy};
+    if (Caption.empty())
+        caption.right = caption.left;
+
+    HTHEME theme = OpenThemeData(Handle(), L"Button");
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, caption.left, caption.top, caption.right, caption.bottom);
+    if (theme)
+        DrawThemeBackground(theme, dc, BP_GROUPBOX, GBS_NORMAL, &frame, nullptr);
+    else
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    RestoreDC(dc, saved);
+    if (theme)
+        CloseThemeData(theme);
+
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(EffectiveFont().Color));
+    RECT text = caption;
+    text.left += 1;
+    DrawTextW(dc, Caption.c_str(), static_cast<int>(Caption.size()), &text,
+              DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    SelectObject(dc, oldFont);
+}
+
+void TLabel::SetProperty(const LayoutProperty& property) {
+    if (property.name == "TabOrder" || property.name == "TabStop")
+        RaiseUnknownProperty(property, ClassName());
+    TGraphicControl::SetProperty(property);
+}
+
+void TLabel::Loaded() {
+    const SIZE size = TextExtent(EffectiveFont(), Caption);
+    Width = size.cx;
+    Height = size.cy;
+}
+
+void TLabel::Paint(HDC dc) {
+    const HGDIOBJ oldFont = SelectObject(dc, EffectiveFont().Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(EffectiveFont().Color));
+    RECT bounds = BoundsRect();
+    DrawTextW(dc, Caption.c_str(), static_cast<int>(Caption.size()), &bounds,
+              DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    SelectObject(dc, oldFont);
+}
