@@ -1,6 +1,13 @@
 // The main window's handlers: paste, convert, copy, and the maker's web pages.
 #include "main.h"
 
+#include "addresses.h"
+#include "keymap.h"
+
+#include <shellapi.h>
+
+#include <string>
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, "TForm1") {}
@@ -25,14 +32,32 @@ void TForm1::Publish(Publisher& publisher) {
     publisher.Handler("FormCreate", this, &TForm1::FormCreate);
 }
 
-void TForm1::FormCreate(TObject*) {}
+void TForm1::FormCreate(TObject*) {
+    Edit1->SetText(L"");
+    Edit2->SetText(L"");
+}
 
-void TForm1::Button1Click(TObject*) {}
+void TForm1::Button1Click(TObject*) {
+    Edit2->SetText(ConvertKeys(Edit1->Text(), EnglishToArabic));
+}
 
-void TForm1::Button2Click(TObject*) {}
+void TForm1::Button2Click(TObject*) {
+    Edit2->SetText(ConvertKeys(Edit1->Text(), ArabicToEnglish));
+}
 
-void TForm1::Button4Click(TObject*) {}
+void TForm1::Button4Click(TObject*) {
+    Edit1->SetText(L"");
+    Edit1->PasteFromClipboard();
+}
 
-void TForm1::Button3Click(TObject*) {}
+void TForm1::Button3Click(TObject*) {
+    Edit2->SelectAll();
+    Edit2->CopyToClipboard();
+}
 
-void TForm1::Label1Click(TObject*) {}
+void TForm1::Label1Click(TObject*) {
+    // What the shell makes of each request is its own affair: neither result is examined.
+    const std::string homePage = std::string(HomePageAddress) + "/";
+    ShellExecuteA(nullptr, "open", SecondaryAddress, SecondaryAddress, nullptr, SW_SHOWMAXIMIZED);
+    ShellExecuteA(nullptr, "open", homePage.c_str(), homePage.c_str(), nullptr, SW_SHOWMAXIMIZED);
+}

@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 namespace {
 TApplication theApplication;
@@ -30,6 +31,8 @@ TApplication* Application = &theApplication;
 TApplication::TApplication() : TComponent(nullptr) {}
 
 void TApplication::Initialize() {
+    // The shell's handlers for opening documents may need COM on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
     Title = titleFromProgramFile();
