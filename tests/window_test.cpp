@@ -193,3 +193,58 @@ TEST_F(MainWindow, FocusStartsOnPasteAndTabFollowsTheTabOrderAroundTheWindow) {
     EXPECT_EQ(Form1->Edit1->Text(), before);
     ShowWindow(Form1->Handle(), SW_HIDE);
 }
+
+namespace {
+
+struct ShellRequest {
+    HWND owner;
+    std::string verb, file, parameters;
+    bool hasFolder;
+    int show;
+};
+std::vector<ShellRequest> shellRequests;
+
+HINSTANCE WINAPI recordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                    LPCSTR folder, INT show) {
+    shellRequests.push_back({owner, verb ? verb : "", file ? file : "",
+                             parameters ? parameters : "", folder != nullptr, show});
+    return reinterpret_cast<HINSTANCE>(2); // "file not found": the handler must not care
+}
+
+// This program's import slot for ShellExecuteA, through which the window's code calls the shell.
+extern "C" void* shellExecuteSlot __asm__("__imp__ShellExecuteA@24");
+
+// Points the slot at a recorder for as long as it lives.
+class ShellRecorder {
+  public:
+    ShellRecorder() {
+        shellRequests.clear();
+        DWORD old;
+        VirtualProtect(&shellExecuteSlot, sizeof(void*), PAGE_READWRITE, &old);
+        saved_ = shellExecuteSlot;
+        shellExecuteSlot = reinterpret_cast<void*>(&recordShellExecute);
+    }
+    ~ShellRecorder() { shellExecuteSlot = saved_; }
+
+  private:
+    void* saved_;
+};
+
+} // namespace
+
+TEST_F(MainWindow, TheLinkAsksTheShellForTheSecondPageThenTheHomePageMaximized) {
+    ShellRecorder recorder;
+    Form1->Label1->Click();
+    const std::string homePage = std::string(HomePageAddress) + "/";
+    ASSERT_EQ(shellRequests.size(), 2u) << "the second request is made although the first failed";
+    const std::string expectedFiles[] = {SecondaryAddress, homePage};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shellRequests[i].owner, nullptr);
+        EXPECT_EQ(shellRequests[i].verb, "open");
+        EXPECT_EQ(shellRequests[i].file, expectedFiles[i]);
+        EXPECT_EQ(shellRequests[i].parameters, expectedFiles[i]);
+        EXPECT_FALSE(shellRequests[i].hasFolder);
+        EXPECT_EQ(shellRequests[i].show, SW_SHOWMAXIMIZED);
+    }
+}
