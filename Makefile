@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 test test-native test-win32 run bench format clean
+.PHONY: all setup build native win32 test test-native test-win32 run bench screenshot format clean
 
 JOBS ?= $(shell nproc)
 
@@ -31,6 +31,10 @@ run: win32
 
 bench: native
 	build/native/bench/keymap_bench
+
+# The picture in the README: the window after converting a mistyped greeting.
+screenshot: win32
+	tools/screenshot build/win32 docs/kolvix.png 'hgsghl ugd;l'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
