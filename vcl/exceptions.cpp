@@ -1,5 +1,6 @@
 // Exceptions that carry the system's error text.
 #include "exceptions.h"
+#include "layout.h"
 
 #include <windows.h>
 
@@ -15,7 +16,7 @@ std::wstring systemMessage(DWORD error) {
                                 message.back() == L'.' || message.back() == L' '))
         message.pop_back();
     if (message.empty())
-        message = L"system error " + std::to_wstring(error);
+        message = L"system error " + DecimalText(error);
     return message;
 }
 } // namespace

@@ -49,6 +49,8 @@ LayoutObject ReadLayout(std::string_view text);
 [[noreturn]] void RaiseLayoutError(int line, const std::wstring& what);
 
 std::wstring WidenAscii(std::string_view text);
+// A whole number in decimal digits (std::to_wstring would bring in the whole of wide printf).
+std::wstring DecimalText(unsigned long long number);
 
 // Typed access to a property's value; a value of another kind is a layout error on its line.
 long AsInteger(const LayoutProperty& property);

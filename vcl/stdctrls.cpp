@@ -2,6 +2,7 @@
 #include "stdctrls.h"
 
 #include "exceptions.h"
+#include "layout.h"
 
 #include <uxtheme.h>
 #include <vssym32.h>
@@ -53,7 +54,7 @@ void TMemo::SetText(const std::wstring& text) {
     if (Text() == text)
         return;
     if (!SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
-        throw Exception(L"The text of " + std::to_wstring(text.size()) +
+        throw Exception(L"The text of " + DecimalText(text.size()) +
                         L" characters does not fit into the box");
 }
 
