@@ -184,3 +184,22 @@ TEST_F(Actions, TheLinkOpensTheSecondPageAndTheHomePage) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
 }
+
+TEST_F(Actions, AClipboardHeldByAnotherProgramPastesNothingAndCopiesNothingWithoutHanging) {
+    SetClipboardText(L"before");
+    type(kolvix->input, L"old input");
+    type(kolvix->output, L"converted");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    Click(kolvix->paste);
+    Click(kolvix->copy);
+    CloseClipboard();
+    EXPECT_EQ(input(), L"") << "as when the clipboard holds no text";
+    EXPECT_EQ(output(), L"converted");
+    // Whether the copy got through is the system's affair (Windows refuses it, Wine lets it
+    // through); once the clipboard is free again, both work.
+    SetClipboardText(L"after");
+    Click(kolvix->paste);
+    EXPECT_EQ(input(), L"after");
+    Click(kolvix->copy);
+    EXPECT_EQ(ClipboardText(), L"converted");
+}
