@@ -20,12 +20,17 @@ void FailAllocation(int nth, std::size_t minimumSize) {
     armedThread = GetCurrentThreadId();
 }
 
-void DisarmAllocationFailure() { armedThread = 0; }
+void DisarmAllocationFailure() {
+    armedThread = 0;
+}
 
-bool AllocationFailureFired() { return fired; }
+bool AllocationFailureFired() {
+    return fired;
+}
 
 void* operator new(std::size_t size) {
-    if (armedThread && armedThread == GetCurrentThreadId() && size >= threshold && --remaining == 0) {
+    if (armedThread && armedThread == GetCurrentThreadId() && size >= threshold &&
+        --remaining == 0) {
         armedThread = 0;
         fired = true;
         throw std::bad_alloc();
@@ -35,5 +40,9 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}

@@ -108,8 +108,12 @@ std::wstring MemoText(HWND edit) {
 namespace {
 // The clipboard may be busy for a moment with another process.
 void openClipboard() {
-    if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 5000))
-        throw std::runtime_error("cannot open the clipboard");
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(nullptr)) {
+        if (GetTickCount() - start > 5000)
+            throw std::runtime_error("cannot open the clipboard");
+        Sleep(1);
+    }
 }
 } // namespace
 

@@ -17,6 +17,7 @@ class KolvixProcess {
     KolvixProcess& operator=(const KolvixProcess&) = delete;
 
     DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
     // The main window once it is visible, or nullptr after the time limit.
     HWND WaitForWindow(DWORD milliseconds = 20000);
     // Waits for the process to end; its exit code, or STILL_ACTIVE after the time limit.
