@@ -46,8 +46,10 @@ fuzz: fuzzers
 		mkdir -p build/fuzz/corpus/$$target; \
 		echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
 		build/fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
-			-print_final_stats=1 build/fuzz/corpus/$$target fuzz/seeds/$$target 2>&1 | \
-			grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb|==.*ERROR)|SUMMARY" || exit 1; \
+			-print_final_stats=1 build/fuzz/corpus/$$target fuzz/seeds/$$target >build/fuzz/$$target.log 2>&1; \
+		status=$$?; \
+		grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|ERROR|SUMMARY" build/fuzz/$$target.log; \
+		[ $$status -eq 0 ] || { echo "fuzz: $$target failed, see build/fuzz/$$target.log"; exit 1; }; \
 	done
 
 # The picture in the README: the window after converting a mistyped greeting.
