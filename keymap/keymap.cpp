@@ -122,24 +122,29 @@ AnsiString ConvertKeys(const AnsiString& text, const KeyMap& direction) {
 }
 
 namespace {
-template <typename String> String convertUnits(const String& text, const KeyMap& direction) {
-    String result(text.size(), 0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto unit = text[i];
+template <typename String> void convertUnits(String& text, const KeyMap& direction) {
+    for (auto& unit : text) {
         // A unit outside 16 bits (wchar_t on Linux) is never a key character.
-        result[i] = (static_cast<std::uint32_t>(unit) > 0xFFFF)
-                        ? unit
-                        : static_cast<typename String::value_type>(
-                              direction.apply(static_cast<char16_t>(unit)));
+        if (static_cast<std::uint32_t>(unit) <= 0xFFFF)
+            unit = static_cast<typename String::value_type>(
+                direction.apply(static_cast<char16_t>(unit)));
     }
-    return result;
 }
 } // namespace
 
 std::u16string ConvertKeys(const std::u16string& text, const KeyMap& direction) {
-    return convertUnits(text, direction);
+    std::u16string result = text;
+    convertUnits(result, direction);
+    return result;
 }
 
 std::wstring ConvertKeys(const std::wstring& text, const KeyMap& direction) {
-    return convertUnits(text, direction);
+    std::wstring result = text;
+    convertUnits(result, direction);
+    return result;
+}
+
+std::wstring ConvertKeys(std::wstring&& text, const KeyMap& direction) {
+    convertUnits(text, direction);
+    return std::move(text);
 }

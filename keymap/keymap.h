@@ -54,3 +54,5 @@ AnsiString ConvertKeys(const AnsiString& text, const KeyMap& direction);
 void ConvertKeys(std::string_view text, const KeyMap& direction, char* out);
 std::u16string ConvertKeys(const std::u16string& text, const KeyMap& direction);
 std::wstring ConvertKeys(const std::wstring& text, const KeyMap& direction);
+// A text nobody else holds is converted where it lies: one copy of a long text fewer.
+std::wstring ConvertKeys(std::wstring&& text, const KeyMap& direction);

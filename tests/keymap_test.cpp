@@ -163,5 +163,7 @@ TEST(ConvertKeysUtf16, WideStringsAgreeWithUtf16) {
     for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
         const std::u16string narrow = ConvertKeys(text, *map);
         EXPECT_EQ(ConvertKeys(wide, *map), std::wstring(narrow.begin(), narrow.end()));
+        EXPECT_EQ(ConvertKeys(std::wstring(wide), *map),
+                  std::wstring(narrow.begin(), narrow.end()));
     }
 }
