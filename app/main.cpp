@@ -1,6 +1,8 @@
 // The main window's handlers: paste, convert, copy, and the maker's web pages.
 #include "main.h"
 
+#include "application.h"
+
 #include "addresses.h"
 #include "keymap.h"
 
@@ -58,6 +60,7 @@ void TForm1::Button3Click(TObject*) {
 void TForm1::Label1Click(TObject*) {
     // What the shell makes of each request is its own affair: neither result is examined.
     const std::string homePage = std::string(HomePageAddress) + "/";
+    Application->PrepareShell();
     ShellExecuteA(nullptr, "open", SecondaryAddress, SecondaryAddress, nullptr, SW_SHOWMAXIMIZED);
     ShellExecuteA(nullptr, "open", homePage.c_str(), homePage.c_str(), nullptr, SW_SHOWMAXIMIZED);
 }

@@ -31,12 +31,15 @@ TApplication* Application = &theApplication;
 TApplication::TApplication() : TComponent(nullptr) {}
 
 void TApplication::Initialize() {
-    // The shell's handlers for opening documents may need COM on this thread.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
     Title = titleFromProgramFile();
     icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+}
+
+void TApplication::PrepareShell() {
+    if (!shellPrepared_)
+        shellPrepared_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 void TApplication::AddForm(TForm* form) {

@@ -24,6 +24,10 @@ class TApplication : public TComponent {
     // Handles the messages waiting now, then returns.
     void ProcessMessages();
 
+    // COM on this thread, which the shell's handlers for opening documents may need; done when
+    // first needed rather than for every start.
+    void PrepareShell();
+
     // A box with the message (and a full stop where one belongs), captioned with the title.
     void ShowException(const Exception& exception);
     // Reports the exception being handled: silent for EAbort, the "Application Error" box for
@@ -44,6 +48,7 @@ class TApplication : public TComponent {
     void Dispatch(MSG& message);
 
     TForm* mainForm_ = nullptr;
+    bool shellPrepared_ = false;
     HICON icon_ = nullptr;
 };
 
