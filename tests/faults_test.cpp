@@ -28,21 +28,19 @@ TEST_F(Faults, OutOfMemoryDuringAConversionShowsOneBoxAndLeavesBothMemosAsTheyWe
     const std::wstring input(200, L'h');
     const std::wstring output = L"what the output held";
     Form1->Edit1->SetText(input);
-    // The first large allocation reads the input, the second holds the converted text.
-    for (int nth : {1, 2}) {
-        for (TButton* button : {Form1->Button1, Form1->Button2}) {
-            SCOPED_TRACE(nth);
-            Form1->Edit2->SetText(output);
-            BoxCloser closer;
-            FailAllocation(nth, 300);
-            SendMessageW(button->Handle(), BM_CLICK, 0, 0);
-            EXPECT_TRUE(AllocationFailureFired());
-            DisarmAllocationFailure();
-            ASSERT_EQ(closer.Boxes().size(), 1u);
-            EXPECT_EQ(closer.Boxes()[0].text, L"Out of memory.");
-            EXPECT_EQ(Form1->Edit1->Text(), input);
-            EXPECT_EQ(Form1->Edit2->Text(), output);
-        }
+    // Reading the input is the one large allocation: the text is then converted where it lies.
+    for (TButton* button : {Form1->Button1, Form1->Button2}) {
+        SCOPED_TRACE(button->Name);
+        Form1->Edit2->SetText(output);
+        BoxCloser closer;
+        FailAllocation(1, 300);
+        SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+        EXPECT_TRUE(AllocationFailureFired());
+        DisarmAllocationFailure();
+        ASSERT_EQ(closer.Boxes().size(), 1u);
+        EXPECT_EQ(closer.Boxes()[0].text, L"Out of memory.");
+        EXPECT_EQ(Form1->Edit1->Text(), input);
+        EXPECT_EQ(Form1->Edit2->Text(), output);
     }
     SendMessageW(Form1->Button1->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(Form1->Edit2->Text(), std::wstring(200, L'\u0627')) << "and it works again";
