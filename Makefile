@@ -36,8 +36,9 @@ test-win32: win32
 run: win32
 	@bash tools/run-kolvix build/win32
 
-bench: native
+bench: native win32
 	build/native/bench/keymap_bench
+	tools/bench-windows build/win32
 
 # Each fuzzer for FUZZ_SECONDS, keeping what it learns in build/fuzz/corpus.
 FUZZ_SECONDS ?= 300
