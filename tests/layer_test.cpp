@@ -175,15 +175,9 @@ TEST_F(Layer, AFaultyDescriptionIsAnExceptionNamingItsLineAndLeavesNoWindow) {
 }
 
 TEST_F(Layer, AMissingComponentOrEndIsReported) {
-    const std::string noLabel = replaced(baseLayout, R"(    object Label1: TLabel
-      Left = 10
-      Top = 40
-      Caption = 'link'
-      Cursor = crHandPoint
-      OnClick = Label1Click
-    end
-)",
-                                         "");
+    const auto labelStart = baseLayout.find("    object Label1");
+    const auto labelEnd = baseLayout.find("    end\n", labelStart) + 8;
+    const std::string noLabel = baseLayout.substr(0, labelStart) + baseLayout.substr(labelEnd);
     const std::string noEnd = baseLayout.substr(0, baseLayout.rfind("end"));
     for (const auto& [layout, says] : {std::pair{noLabel, L"the layout has no Label1"},
                                        std::pair{noEnd, L"'TestForm' has no 'end'"}}) {

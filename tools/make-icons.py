@@ -137,10 +137,10 @@ def ico(images):
     return out + b''.join(data for _, _, data in images)
 
 
-def make(spec):
+def make(layout):
     cache = {}
     images = []
-    for size, bpp in spec:
+    for size, bpp in layout:
         if (size, bpp) not in cache:
             cache[size, bpp] = image_32(size) if bpp == 32 else image_indexed(size, bpp)
         images.append((size, bpp, cache[size, bpp]))

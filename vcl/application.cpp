@@ -39,7 +39,8 @@ void TApplication::Initialize() {
 
 void TApplication::PrepareShell() {
     if (!shellPrepared_)
-        shellPrepared_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        shellPrepared_ =
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 void TApplication::AddForm(TForm* form) {

@@ -42,16 +42,16 @@ TFont& TFont::operator=(const TFont& other) {
 
 HFONT TFont::Handle() const {
     if (!handle_) {
-        LOGFONTW spec{};
-        spec.lfHeight = Height;
-        spec.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
-        spec.lfItalic = Italic;
-        spec.lfUnderline = Underline;
-        spec.lfStrikeOut = StrikeOut;
-        spec.lfCharSet = Charset;
-        spec.lfQuality = DEFAULT_QUALITY;
-        Name.copy(spec.lfFaceName, LF_FACESIZE - 1);
-        handle_ = CreateFontIndirectW(&spec);
+        LOGFONTW font{};
+        font.lfHeight = Height;
+        font.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = Italic;
+        font.lfUnderline = Underline;
+        font.lfStrikeOut = StrikeOut;
+        font.lfCharSet = Charset;
+        font.lfQuality = DEFAULT_QUALITY;
+        Name.copy(font.lfFaceName, LF_FACESIZE - 1);
+        handle_ = CreateFontIndirectW(&font);
         if (!handle_)
             RaiseLastOSError(L"Cannot create the font " + Name);
     }
