@@ -158,9 +158,11 @@ void TForm::AddChildren(TWinControl* parent, const LayoutObject& description,
         for (const auto& existing : Components())
             if (existing->Name == child.name)
                 RaiseLayoutError(child.line, L"a second " + WidenAscii(child.name));
-        TComponent* component = Own(makeComponent(child.className, this));
-        if (!component)
+        std::unique_ptr<TComponent> made = makeComponent(child.className, this);
+        if (!made)
             RaiseLayoutError(child.line, L"unknown class " + WidenAscii(child.className));
+        // Owned from here on, so that a later error destroys it with the form.
+        TComponent* component = Own(std::move(made));
         component->Name = child.name;
 
         auto* control = dynamic_cast<TControl*>(component);
