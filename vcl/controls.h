@@ -80,7 +80,6 @@ class TWinControl : public TControl {
     HWND CreateChildWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle,
                            const std::wstring& text);
     void CreateChildHandles();
-    void AdoptHandle(HWND handle) { handle_ = handle; }
 
     // Our own window classes (forms and group boxes): this object receives their messages.
     static ATOM RegisterOwnClass(const wchar_t* name, HBRUSH background);

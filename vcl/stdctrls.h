@@ -25,7 +25,6 @@ class TMemo : public TWinControl {
     std::wstring Text() const;
     // Replaces the whole text; sends nothing when the memo already holds exactly this text.
     void SetText(const std::wstring& text);
-    void Clear() { SetText(L""); }
     // Inserts the clipboard's text at the caret, replacing the selection.
     void PasteFromClipboard();
     void SelectAll();
