@@ -136,12 +136,7 @@ void TForm::ApplyLayout(const LayoutObject& root, const Publisher& publisher) {
         RaiseLayoutError(root.line, L"the layout describes " + WidenAscii(root.className) +
                                         L", not " + WidenAscii(className_));
     Name = root.name;
-    for (const LayoutProperty& property : root.properties) {
-        if (property.name.starts_with("On"))
-            BindEvent(this, property, publisher);
-        else
-            SetProperty(property);
-    }
+    ApplyProperties(this, root, publisher);
     AddChildren(this, root, publisher);
 
     std::set<std::string, std::less<>> described;
@@ -188,17 +183,22 @@ void TForm::AddChildren(TWinControl* parent, const LayoutObject& description,
             continue;
         }
         control->SetParent(parent);
-        for (const LayoutProperty& property : child.properties) {
-            if (property.name.starts_with("On"))
-                BindEvent(control, property, publisher);
-            else
-                control->SetProperty(property);
-        }
+        ApplyProperties(control, child, publisher);
         if (auto* windowed = dynamic_cast<TWinControl*>(control))
             AddChildren(windowed, child, publisher);
         else if (!child.children.empty())
             RaiseLayoutError(child.children.front().line,
                              WidenAscii(child.className) + L" cannot hold controls");
+    }
+}
+
+void TForm::ApplyProperties(TControl* control, const LayoutObject& description,
+                            const Publisher& publisher) {
+    for (const LayoutProperty& property : description.properties) {
+        if (property.name.starts_with("On"))
+            BindEvent(control, property, publisher);
+        else
+            control->SetProperty(property);
     }
 }
 

@@ -66,6 +66,9 @@ class TForm : public TWinControl {
     void ApplyLayout(const LayoutObject& root, const Publisher& publisher);
     void AddChildren(TWinControl* parent, const LayoutObject& description,
                      const Publisher& publisher);
+    // Events are bound to the form's handlers; every other property goes to the control.
+    void ApplyProperties(TControl* control, const LayoutObject& description,
+                         const Publisher& publisher);
     void BindEvent(TControl* control, const LayoutProperty& property, const Publisher& publisher);
     void ScaleToScreen();
     void CreateHandle() override;
