@@ -154,6 +154,7 @@ TEST_F(MainWindow, MemosAreMultiLineWrappingUnlimitedAndSunken) {
 }
 
 TEST_F(MainWindow, HintsPastAndCopyAreTooltipsOfTheTwoNarrowButtons) {
+    Form1->Show(SW_SHOWNORMAL);
     const HWND tips = Form1->HintWindow();
     ASSERT_TRUE(IsWindow(tips));
     ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);

@@ -121,7 +121,6 @@ void TForm::Create() {
     ScaleToScreen();
     forEachControl(*this, [](TControl& control) { control.Loaded(); });
     CreateHandle();
-    CreateHints();
     if (OnCreate) {
         try {
             OnCreate(this);
@@ -318,6 +317,9 @@ void TForm::Show(int showCommand) {
         command = showCommand;
     ShowWindow(Handle(), command);
     UpdateWindow(Handle());
+    // No hint is wanted before the window is seen, and making their window costs start-up time.
+    if (!hintWindow_)
+        CreateHints();
 }
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

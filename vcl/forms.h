@@ -48,12 +48,13 @@ class TForm : public TWinControl {
     // OnCreate. An exception in OnCreate is reported and creation goes on.
     void Create();
     // Shows the window: maximized for SW_SHOWMAXIMIZED, minimized for SW_SHOWMINNOACTIVE,
-    // normally for any other show command.
+    // normally for any other show command. The controls' hints work from the first showing on.
     void Show(int showCommand);
     // Moves the focus to the next control in tab order (or the previous one).
     void SelectNext(bool forward);
     // The focusable controls in tab order.
     std::vector<TWinControl*> TabList() const;
+    // The tooltip window of the hints; null until the form is first shown.
     HWND HintWindow() const { return hintWindow_; }
 
   protected:
