@@ -1,5 +1,11 @@
-// The smallest Win32 window program, built like Kolvix.exe: the floor for start-up time.
+// The smallest Win32 window program, built like Kolvix.exe: the floor for start-up time. Built a
+// second time with Kolvix's manifest and the common controls initialized, it shows what those
+// alone cost.
 #include <windows.h>
+
+#ifdef BARE_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -12,6 +18,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#ifdef BARE_COMMON_CONTROLS
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+#endif
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;

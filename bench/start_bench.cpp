@@ -16,11 +16,15 @@ double seconds() {
 
 // From CreateProcess to the window being visible.
 double startTime(const std::wstring& program, const wchar_t* windowClass) {
+    // The previous program's end is still being cleaned up for a while; a user's start comes on
+    // a quiet system.
+    Sleep(300);
     const double start = seconds();
     KolvixProcess process(program);
     HWND window = nullptr;
+    // Polling without a pause would take a processor from the program being timed.
     while (!(window = FindProcessWindow(process.Id(), windowClass)) || !IsWindowVisible(window))
-        Sleep(0);
+        Sleep(1);
     const double elapsed = seconds() - start;
     PostMessageW(window, WM_CLOSE, 0, 0);
     process.WaitForExit();
@@ -32,22 +36,31 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Program {
+    std::wstring path;
+    const wchar_t* windowClass;
+    std::vector<double> times;
+};
+
 } // namespace
 
 int main() {
-    const std::wstring kolvix = BuiltProgram(L"..\\app\\Kolvix.exe");
-    const std::wstring bare = BuiltProgram(L"bare_window.exe");
-    std::vector<double> kolvixTimes, bareTimes;
-    startTime(kolvix, L"KolvixForm"); // both programs' files in the cache first
-    startTime(bare, L"BareWindow");
-    for (int i = 0; i < 15; ++i) {
-        kolvixTimes.push_back(startTime(kolvix, L"KolvixForm"));
-        bareTimes.push_back(startTime(bare, L"BareWindow"));
-    }
-    const double k = median(kolvixTimes), b = median(bareTimes);
-    std::printf("start: Kolvix.exe visible after %.1f ms, a bare window program after %.1f ms; "
-                "%.2fx the floor (medians of 15)\n",
-                k * 1000, b * 1000, k / b);
+    Program kolvix{BuiltProgram(L"..\\app\\Kolvix.exe"), L"KolvixForm", {}};
+    Program bare{BuiltProgram(L"bare_window.exe"), L"BareWindow", {}};
+    Program controls{BuiltProgram(L"bare_window_controls.exe"), L"BareWindow", {}};
+    const int runs = 31;
+    for (Program* program : {&kolvix, &bare, &controls})
+        startTime(program->path, program->windowClass); // every file in the cache first
+    for (int i = 0; i < runs; ++i)
+        for (Program* program : {&kolvix, &bare, &controls})
+            program->times.push_back(startTime(program->path, program->windowClass));
 
+    const double k = median(kolvix.times), b = median(bare.times), c = median(controls.times);
+    std::printf("start: Kolvix.exe visible after %.1f ms, a bare window program after %.1f ms; "
+                "%.2fx the floor (medians of %d)\n",
+                k * 1000, b * 1000, k / b, runs);
+    std::printf("start: the bare window with Kolvix's manifest and the common controls 6.0 "
+                "after %.1f ms (%.2fx the floor); Kolvix.exe is %.2fx that\n",
+                c * 1000, c / b, k / c);
     return 0;
 }
