@@ -1,11 +1,11 @@
 // The shell and COM functions the program calls, bound when first called, not at start-up.
 //
-// Most runs never open a link, yet loading shell32 and ole32 with the program costs more start-up
-// time than building the whole window. Each function's import slot is defined here and first
-// points at a stand-in that loads the library from the system folder, puts the real function
-// into the slot and calls it; later calls go straight through. (This is the linker's delay-load;
-// mingw's delay-load thunks jump to address 0 under Wine.) Callers declare the functions from
-// the Windows headers as usual; the program imports neither library.
+// Most runs never open a link, yet loading shell32 and ole32 with the program is a good part of
+// its start-up time. Each function's import slot is defined here and first points at a stand-in
+// that loads the library from the system folder, puts the real function into the slot and calls
+// it; later calls go straight through. (This is what the linker's delay-load does; mingw's
+// delay-load thunks crashed under Wine.) Callers declare the functions from the Windows headers
+// as usual; the program imports neither library.
 #include <windows.h>
 
 #include <objbase.h>
