@@ -1,7 +1,12 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 fuzzers test test-native test-fuzz test-win32 run bench fuzz screenshot format clean
+.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench fuzz screenshot format clean
 
 JOBS ?= $(shell nproc)
+
+# Kolvix is a 32-bit program. A machine that cannot run 32-bit code (some virtual machines) runs
+# its Windows tests on a 64-bit build of the same sources instead; the 32-bit file is still built
+# and checked.
+windows = $(shell tools/winerun can-run-32-bit && echo win32 || echo win64)
 
 all: build
 
@@ -16,13 +21,17 @@ win32: setup
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j $(JOBS)
 
+win64: setup
+	@cmake --preset win64 >/dev/null
+	@cmake --build --preset win64 -j $(JOBS)
+
 fuzzers: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
 build: native win32
 
-test: test-native test-fuzz test-win32
+test: test-native test-fuzz test-windows
 
 test-native: native
 	ctest --preset native
@@ -30,15 +39,21 @@ test-native: native
 test-fuzz: fuzzers
 	ctest --preset fuzz
 
-test-win32: win32
-	ctest --preset win32
+test-windows: win32
+	@if [ $(windows) = win64 ]; then \
+		echo "test: this machine cannot run 32-bit code; testing a 64-bit build of the same sources"; \
+		ctest --preset win32 -R program_file && $(MAKE) --no-print-directory win64; \
+	fi
+	ctest --preset $(windows)
 
 run: win32
-	@bash tools/run-kolvix build/win32
+	@$(MAKE) --no-print-directory $(windows)
+	@bash tools/run-kolvix build/$(windows)
 
 bench: native win32
+	@$(MAKE) --no-print-directory $(windows)
 	build/native/bench/keymap_bench
-	tools/bench-windows build/win32
+	tools/bench-windows build/$(windows)
 
 # Each fuzzer for FUZZ_SECONDS, keeping what it learns in build/fuzz/corpus.
 FUZZ_SECONDS ?= 300
@@ -55,7 +70,8 @@ fuzz: fuzzers
 
 # The picture in the README: the window after converting a mistyped greeting.
 screenshot: win32
-	tools/screenshot build/win32 docs/kolvix.png 'hgsghl ugd;l'
+	@$(MAKE) --no-print-directory $(windows)
+	tools/screenshot build/$(windows) docs/kolvix.png 'hgsghl ugd;l'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -5,8 +5,7 @@
 
 #include "addresses.h"
 #include "keymap.h"
-
-#include <shellapi.h>
+#include "latebound.h"
 
 #include <string>
 
@@ -61,6 +60,8 @@ void TForm1::Label1Click(TObject*) {
     // What the shell makes of each request is its own affair: neither result is examined.
     const std::string homePage = std::string(HomePageAddress) + "/";
     Application->PrepareShell();
-    ShellExecuteA(nullptr, "open", SecondaryAddress, SecondaryAddress, nullptr, SW_SHOWMAXIMIZED);
-    ShellExecuteA(nullptr, "open", homePage.c_str(), homePage.c_str(), nullptr, SW_SHOWMAXIMIZED);
+    Shell32::ShellExecuteA(nullptr, "open", SecondaryAddress, SecondaryAddress, nullptr,
+                           SW_SHOWMAXIMIZED);
+    Shell32::ShellExecuteA(nullptr, "open", homePage.c_str(), homePage.c_str(), nullptr,
+                           SW_SHOWMAXIMIZED);
 }

@@ -2,6 +2,7 @@
 // hints and the memos' settings.
 #include "addresses.h"
 #include "application.h"
+#include "latebound.h"
 #include "main.h"
 #include "win/testing.h"
 
@@ -212,23 +213,17 @@ HINSTANCE WINAPI recordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR
     return reinterpret_cast<HINSTANCE>(2); // "file not found": the handler must not care
 }
 
-// This program's import slot for ShellExecuteA, through which the window's code calls the shell.
-extern "C" void* shellExecuteSlot __asm__("__imp__ShellExecuteA@24");
-
-// Points the slot at a recorder for as long as it lives.
+// Points the window's shell function at a recorder for as long as it lives.
 class ShellRecorder {
   public:
-    ShellRecorder() {
+    ShellRecorder() : saved_(Shell32::ShellExecuteA) {
         shellRequests.clear();
-        DWORD old;
-        VirtualProtect(&shellExecuteSlot, sizeof(void*), PAGE_READWRITE, &old);
-        saved_ = shellExecuteSlot;
-        shellExecuteSlot = reinterpret_cast<void*>(&recordShellExecute);
+        Shell32::ShellExecuteA = &recordShellExecute;
     }
-    ~ShellRecorder() { shellExecuteSlot = saved_; }
+    ~ShellRecorder() { Shell32::ShellExecuteA = saved_; }
 
   private:
-    void* saved_;
+    decltype(Shell32::ShellExecuteA) saved_;
 };
 
 } // namespace

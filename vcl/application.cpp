@@ -1,8 +1,9 @@
 // The application object and the single place where errors become message boxes.
 #include "application.h"
 
+#include "latebound.h"
+
 #include <commctrl.h>
-#include <objbase.h>
 
 namespace {
 TApplication theApplication;
@@ -39,8 +40,8 @@ void TApplication::Initialize() {
 
 void TApplication::PrepareShell() {
     if (!shellPrepared_)
-        shellPrepared_ =
-            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        shellPrepared_ = SUCCEEDED(
+            Ole32::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 void TApplication::AddForm(TForm* form) {
