@@ -47,7 +47,8 @@ void TForm1::Button2Click(TObject*) {
 }
 
 void TForm1::Button4Click(TObject*) {
-    Edit1->SetText(L"");
+    // Pasting over the whole input: when the clipboard's text cannot be had, the input stays.
+    Edit1->SelectAll();
     Edit1->PasteFromClipboard();
 }
 

@@ -185,21 +185,109 @@ TEST_F(Actions, TheLinkOpensTheSecondPageAndTheHomePage) {
     EXPECT_EQ(opened, expected);
 }
 
-TEST_F(Actions, AClipboardHeldByAnotherProgramPastesNothingAndCopiesNothingWithoutHanging) {
+TEST_F(Actions, ABusyClipboardKeepsTheInputAndTheClipboardAndSaysSoOnceEach) {
     SetClipboardText(L"before");
     type(kolvix->input, L"old input");
     type(kolvix->output, L"converted");
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    Click(kolvix->paste);
-    Click(kolvix->copy);
-    CloseClipboard();
-    EXPECT_EQ(input(), L"") << "as when the clipboard holds no text";
-    EXPECT_EQ(output(), L"converted");
-    // Whether the copy got through is the system's affair (Windows refuses it, Wine lets it
-    // through); once the clipboard is free again, both work.
+    {
+        BoxCloser closer(program->Id());
+        const HWND holder =
+            CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(OpenClipboard(holder));
+        Click(kolvix->paste);
+        Click(kolvix->copy);
+        CloseClipboard();
+        DestroyWindow(holder);
+        const std::vector<MessageBoxSeen> boxes = closer.Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text,
+                  L"Nothing was pasted: another program is holding the clipboard open.");
+        EXPECT_EQ(boxes[1].text,
+                  L"Nothing was copied: another program is holding the clipboard open.");
+    }
+    EXPECT_EQ(input(), L"old input");
+    EXPECT_EQ(ClipboardText(), L"before");
+    // Once the clipboard is free again, both work.
     SetClipboardText(L"after");
     Click(kolvix->paste);
     EXPECT_EQ(input(), L"after");
     Click(kolvix->copy);
     EXPECT_EQ(ClipboardText(), L"converted");
+}
+
+TEST_F(Actions, APictureOnTheClipboardPastesAsNoTextWithoutAWord) {
+    type(kolvix->input, L"old input");
+    SetClipboardBitmap();
+    BoxCloser closer(program->Id());
+    Click(kolvix->paste);
+    EXPECT_EQ(input(), L"");
+    EXPECT_TRUE(closer.Boxes().empty());
+}
+
+TEST_F(Actions, TextWhoseOwnerFailsToProvideItKeepsTheInputAndSaysSo) {
+    // An owner that ignores WM_RENDERFORMAT, as a program that crashed or hangs would.
+    const HWND owner =
+        CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    PromiseClipboardText(owner);
+    type(kolvix->input, L"old input");
+    {
+        BoxCloser closer(program->Id());
+        Click(kolvix->paste);
+        ASSERT_EQ(closer.Boxes().size(), 1u);
+        EXPECT_EQ(closer.Boxes()[0].text, L"Nothing was pasted: the program that put the text on "
+                                          L"the clipboard did not provide it.");
+    }
+    EXPECT_EQ(input(), L"old input");
+    EmptyClipboardNow();
+    DestroyWindow(owner);
+}
+
+TEST_F(Actions, APasteTheInputHasNoRoomForKeepsTheInputAndSaysSo) {
+    type(kolvix->input, L"old input");
+    SendMessageW(kolvix->input, EM_SETLIMITTEXT, 20, 0);
+    SetClipboardText(std::wstring(100, L'h'));
+    {
+        BoxCloser closer(program->Id());
+        Click(kolvix->paste);
+        ASSERT_EQ(closer.Boxes().size(), 1u);
+        EXPECT_EQ(closer.Boxes()[0].text, L"The text does not fit into the box.");
+    }
+    EXPECT_EQ(input(), L"old input") << "not the first 20 characters of the clipboard";
+}
+
+TEST_F(Actions, APasteLetsGoOfTheClipboardBeforeTheInputFills) {
+    // One long line: Wine's edit control takes seconds to wrap it.
+    const std::wstring line(20000, L'h');
+    SetClipboardText(line);
+    PostMessageW(kolvix->paste, BM_CLICK, 0, 0);
+    auto busy = [this] {
+        DWORD_PTR result = 0;
+        return !SendMessageTimeoutW(kolvix->input, WM_NULL, 0, 0, SMTO_BLOCK, 100, &result);
+    };
+    ASSERT_TRUE(WaitFor(busy, 5000)) << "Kolvix never got busy with the paste";
+    const bool opened = WaitFor(
+        [] {
+            if (!OpenClipboard(nullptr))
+                return false;
+            CloseClipboard();
+            return true;
+        },
+        1000);
+    EXPECT_TRUE(opened) << "the clipboard was held while the input filled";
+    EXPECT_TRUE(busy()) << "the input filled too fast to show anything";
+    EXPECT_TRUE(WaitFor([&] { return input().size() == line.size(); }, 120000));
+}
+
+TEST_F(Actions, AMessageTooLargeToCarryLeavesTheWindowAndItsTextAlone) {
+    // Under Wine, four megabytes of WM_COPYDATA make the receiver's message retrieval fail.
+    type(kolvix->input, L"old input");
+    BoxCloser closer(program->Id());
+    std::vector<char> data(4 * 1024 * 1024, 'x');
+    COPYDATASTRUCT copy{1, static_cast<DWORD>(data.size()), data.data()};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(kolvix->window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                        SMTO_NORMAL, 1000, &result);
+    EXPECT_EQ(program->WaitForExit(2000), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(input(), L"old input");
+    EXPECT_TRUE(closer.Boxes().empty());
 }

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "main.h"
 #include "win/allocation_faults.h"
+#include "win/remote.h"
 #include "win/testing.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,25 @@ TEST_F(Faults, OutOfMemoryDuringAConversionShowsOneBoxAndLeavesBothMemosAsTheyWe
     }
     SendMessageW(Form1->Button1->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(Form1->Edit2->Text(), std::wstring(200, L'\u0627')) << "and it works again";
+}
+
+TEST_F(Faults, OutOfMemoryWhileTakingTheClipboardsTextShowsOneBoxAndKeepsTheInput) {
+    const std::wstring clipboard(1000, L'h');
+    SetClipboardText(clipboard);
+    Form1->Edit1->SetText(L"what the input held");
+    {
+        BoxCloser closer;
+        // The copy of the clipboard's text is the first allocation of its size.
+        FailAllocation(1, clipboard.size() * sizeof(wchar_t));
+        SendMessageW(Form1->Button4->Handle(), BM_CLICK, 0, 0);
+        EXPECT_TRUE(AllocationFailureFired());
+        DisarmAllocationFailure();
+        ASSERT_EQ(closer.Boxes().size(), 1u);
+        EXPECT_EQ(closer.Boxes()[0].text, L"Out of memory.");
+    }
+    EXPECT_EQ(Form1->Edit1->Text(), L"what the input held");
+    SendMessageW(Form1->Button4->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(Form1->Edit1->Text(), clipboard) << "and it works again";
 }
 
 TEST_F(Faults, AnExceptionFromAnyControlsClickIsReportedOnceAndTheWindowGoesOn) {

@@ -132,7 +132,26 @@ void TApplication::Run() {
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     mainForm_->Show((startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL);
+    // Retrieval can fail for a moment (under Wine, for a message too large to carry): that is
+    // no reason to close the window and lose its text. Only a failure that persists ends the
+    // loop, reported once.
+    constexpr int failuresToGiveUp = 100;
+    int failures = 0;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        Dispatch(message);
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return;
+        if (got > 0) {
+            failures = 0;
+            Dispatch(message);
+            continue;
+        }
+        const DWORD error = GetLastError();
+        if (++failures == failuresToGiveUp) {
+            ShowException(EOSError(L"The window can no longer receive messages", error));
+            return;
+        }
+        Sleep(10);
+    }
 }

@@ -1,6 +1,7 @@
 // Buttons and memos on the system's BUTTON and EDIT classes; group boxes and labels painted here.
 #include "stdctrls.h"
 
+#include "clipbrd.h"
 #include "exceptions.h"
 #include "layout.h"
 
@@ -50,16 +51,62 @@ std::wstring TMemo::Text() const {
     return text;
 }
 
-void TMemo::SetText(const std::wstring& text) {
-    if (Text() == text)
+void TMemo::Notify(WORD code) {
+    if (code != EN_ERRSPACE && code != EN_MAXTEXT)
         return;
-    if (!SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
+    // Typed or pasted by the user: the report belongs to that keystroke.
+    if (!changing_)
+        RaiseRefusal(code);
+    refusal_ = code;
+}
+
+void TMemo::RaiseRefusal(WORD code) {
+    if (code == EN_ERRSPACE)
+        throw EOutOfMemory();
+    throw Exception(L"The text does not fit into the box");
+}
+
+LRESULT TMemo::Change(UINT message, WPARAM wParam, LPARAM lParam, const std::wstring& before) {
+    refusal_ = 0;
+    changing_ = true;
+    const LRESULT result = SendMessageW(Handle(), message, wParam, lParam);
+    changing_ = false;
+    const WORD refusal = refusal_;
+    if (!refusal)
+        return result;
+    if (Text() != before) {
+        changing_ = true;
+        SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
+        changing_ = false;
+    }
+    RaiseRefusal(refusal);
+}
+
+void TMemo::SetText(const std::wstring& text) {
+    const std::wstring before = Text();
+    if (before == text)
+        return;
+    if (!Change(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), before))
         throw Exception(L"The text of " + DecimalText(text.size()) +
                         L" characters does not fit into the box");
 }
 
+std::wstring TMemo::SelText() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = Text();
+    if (end > text.size())
+        end = static_cast<DWORD>(text.size());
+    return start < end ? text.substr(start, end - start) : std::wstring();
+}
+
+void TMemo::SetSelText(const std::wstring& text) {
+    Change(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()), Text());
+}
+
 void TMemo::PasteFromClipboard() {
-    SendMessageW(Handle(), WM_PASTE, 0, 0);
+    SetSelText(Clipboard()->AsText(Handle()));
 }
 
 void TMemo::SelectAll() {
@@ -67,7 +114,9 @@ void TMemo::SelectAll() {
 }
 
 void TMemo::CopyToClipboard() {
-    SendMessageW(Handle(), WM_COPY, 0, 0);
+    const std::wstring selected = SelText();
+    if (!selected.empty())
+        Clipboard()->SetAsText(Handle(), selected);
 }
 
 void TGroupBox::CreateHandle() {

@@ -107,9 +107,9 @@ std::wstring MemoText(HWND edit) {
 
 namespace {
 // The clipboard may be busy for a moment with another process.
-void openClipboard() {
+void openClipboard(HWND owner = nullptr) {
     const DWORD start = GetTickCount();
-    while (!OpenClipboard(nullptr)) {
+    while (!OpenClipboard(owner)) {
         if (GetTickCount() - start > 5000)
             throw std::runtime_error("cannot open the clipboard");
         Sleep(1);
@@ -131,6 +131,21 @@ void SetClipboardText(const std::wstring& text) {
 void EmptyClipboardNow() {
     openClipboard();
     EmptyClipboard();
+    CloseClipboard();
+}
+
+void SetClipboardBitmap() {
+    const HBITMAP picture = CreateBitmap(1, 1, 1, 32, nullptr);
+    openClipboard();
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, picture);
+    CloseClipboard();
+}
+
+void PromiseClipboardText(HWND owner) {
+    openClipboard(owner);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
     CloseClipboard();
 }
 

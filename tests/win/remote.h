@@ -45,6 +45,10 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 std::wstring MemoText(HWND edit);
 void SetClipboardText(const std::wstring& text);
 void EmptyClipboardNow();
+// A clipboard that holds a picture and no text.
+void SetClipboardBitmap();
+// Text promised by `owner`, to be rendered when asked for (delayed rendering).
+void PromiseClipboardText(HWND owner);
 // The clipboard's Unicode text; `present` says whether there was any.
 std::wstring ClipboardText(bool* present = nullptr);
 void Click(HWND button);
