@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench fuzz screenshot format clean
+.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench soak fuzz screenshot format clean
 
 JOBS ?= $(shell nproc)
 
@@ -54,6 +54,12 @@ bench: native win32
 	@$(MAKE) --no-print-directory $(windows)
 	build/native/bench/keymap_bench
 	tools/bench-windows build/$(windows)
+
+# The soak at full length: ten thousand working cycles (about five minutes), SOAK_CYCLES to change.
+SOAK_CYCLES ?= 10000
+soak: win32
+	@$(MAKE) --no-print-directory $(windows)
+	KOLVIX_SOAK_CYCLES=$(SOAK_CYCLES) ctest --preset $(windows) -R 'Soak|session' -V
 
 # Each fuzzer for FUZZ_SECONDS, keeping what it learns in build/fuzz/corpus.
 FUZZ_SECONDS ?= 300

@@ -1,4 +1,5 @@
-// Ten thousand working cycles in one Kolvix window: what the process holds must stay flat.
+// Working cycles in one Kolvix window: what the process holds must stay flat. A thousand in
+// `make test`; `make soak` runs ten thousand (KOLVIX_SOAK_CYCLES).
 #include "win/remote.h"
 #include "win/testing.h"
 
@@ -38,7 +39,7 @@ void print(const char* when, const Holdings& h) {
 
 } // namespace
 
-TEST(Soak, TenThousandCyclesOfPasteConvertAndCopyHoldNothingMore) {
+TEST(Soak, CyclesOfPasteConvertAndCopyHoldNothingMore) {
     KolvixProcess program(BuiltProgram(L"..\\app\\Kolvix.exe"));
     const HWND window = program.WaitForWindow();
     ASSERT_NE(window, nullptr);
@@ -64,7 +65,7 @@ TEST(Soak, TenThousandCyclesOfPasteConvertAndCopyHoldNothingMore) {
         cycle(i);
     const Holdings start = holdings(program.Handle());
     const int cycles =
-        std::getenv("KOLVIX_SOAK_CYCLES") ? std::atoi(std::getenv("KOLVIX_SOAK_CYCLES")) : 10000;
+        std::getenv("KOLVIX_SOAK_CYCLES") ? std::atoi(std::getenv("KOLVIX_SOAK_CYCLES")) : 1000;
     const DWORD begun = GetTickCount();
     for (int i = 0; i < cycles; ++i)
         cycle(i);
@@ -76,7 +77,9 @@ TEST(Soak, TenThousandCyclesOfPasteConvertAndCopyHoldNothingMore) {
     EXPECT_LE(end.handles, start.handles + 5);
     EXPECT_LE(end.userObjects, start.userObjects + 5);
     EXPECT_LE(end.gdiObjects, start.gdiObjects + 5);
-    EXPECT_LE(end.privateBytes, start.privateBytes + 4 * 1024 * 1024);
+    // Heaps grow in steps; past that, a few hundred bytes a cycle would show (4 MiB in 10,000).
+    EXPECT_LE(end.privateBytes,
+              start.privateBytes + 1024 * 1024 + 300 * static_cast<SIZE_T>(cycles));
     EXPECT_TRUE(MemoText(kolvix.input) ==
                 texts[static_cast<std::size_t>(cycles - 1) % texts.size()])
         << "still working";
