@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench soak fuzz screenshot format clean
+.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
 
@@ -31,7 +31,7 @@ fuzzers: setup
 
 build: native win32
 
-test: test-native test-fuzz test-windows
+test: format-check test-native test-fuzz test-windows
 
 test-native: native
 	ctest --preset native
@@ -81,6 +81,10 @@ screenshot: win32
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# The tree as `make format` would leave it.
+format-check: setup
+	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h') && echo "format-check: clean"
 
 clean:
 	rm -rf build

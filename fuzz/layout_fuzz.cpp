@@ -16,7 +16,8 @@ std::size_t countObjects(const LayoutObject& object) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const LayoutObject root = ReadLayout(std::string_view(reinterpret_cast<const char*>(data), size));
+        const LayoutObject root =
+            ReadLayout(std::string_view(reinterpret_cast<const char*>(data), size));
         if (root.name.empty() || root.className.empty() || countObjects(root) > size)
             std::abort();
         for (const LayoutProperty& property : root.properties)
