@@ -104,13 +104,18 @@ bool TApplication::PreTranslate(const MSG& message) {
 }
 
 void TApplication::Dispatch(MSG& message) {
+    // Only our own pre-translation can throw here. No exception crosses DispatchMessageW: every
+    // window procedure of ours (TWinControl::OwnWindowProc) catches and reports its own.
+    bool translated = false;
     try {
-        if (!PreTranslate(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        translated = PreTranslate(message);
     } catch (...) {
         HandleException();
+        return;
+    }
+    if (!translated) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
