@@ -131,6 +131,51 @@ TEST_F(Layer, BuildsTheDescribedControlsAndWiresTheirEvents) {
     EXPECT_EQ(form->clicks, 1);
 }
 
+namespace {
+// Whether the form's big icon was still a live icon when its window was being destroyed.
+bool iconAliveAtDestroy = false;
+WNDPROC formProc = nullptr;
+LRESULT CALLBACK watchDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+        ICONINFO info{};
+        iconAliveAtDestroy = icon && GetIconInfo(icon, &info);
+        if (iconAliveAtDestroy) {
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+    }
+    return CallWindowProcW(formProc, window, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(Layer, TheWindowGoesBeforeItsIconsAndTakesTheChildrensHandlesWithIt) {
+    // Named twice: the first pair is released, the second one shown.
+    TTestForm::layout = replaced(baseLayout, "  Caption = 'Test'\n",
+                                 "  Caption = 'Test'\n  Icon = 'TFORM1_ICON'\n"
+                                 "  Icon = 'TFORM1_ICON'\n");
+    Application->CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0), 0);
+
+    // The system destroys the BUTTON with the form's window; its object must let go of it.
+    const HWND button = form->Button1->Handle();
+    DestroyWindow(form->Handle());
+    EXPECT_FALSE(IsWindow(button));
+    EXPECT_EQ(form->Button1->Handle(), nullptr);
+    EXPECT_EQ(form->Handle(), nullptr);
+    Application->DestroyForm(form);
+    form = nullptr;
+
+    Application->CreateForm(form);
+    formProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watchDestroy)));
+    iconAliveAtDestroy = false;
+    Application->DestroyForm(form);
+    form = nullptr;
+    EXPECT_TRUE(iconAliveAtDestroy);
+}
+
 TEST_F(Layer, AFaultyDescriptionIsAnExceptionNamingItsLineAndLeavesNoWindow) {
     struct Fault {
         std::string from, to, marker, says;

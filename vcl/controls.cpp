@@ -133,14 +133,28 @@ void TControl::Click() {
 }
 
 TWinControl::~TWinControl() {
-    if (handle_ && IsWindow(handle_)) {
-        // Nothing may reach this half-destroyed object while its window goes.
-        if (GetWindowLongPtrW(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
-            SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-        DestroyWindow(handle_);
-    }
+    DestroyHandle();
     for (TControl* control : std::vector<TControl*>(controls_))
         control->SetParent(nullptr);
+}
+
+void TWinControl::DestroyHandle() {
+    if (!handle_)
+        return;
+    // Nothing may reach this object while its window goes: it may be half destroyed.
+    if (GetWindowLongPtrW(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+    HandleDestroyed();
+}
+
+void TWinControl::HandleDestroyed() {
+    // The system destroyed the children's windows with this one; their handles may soon name
+    // other windows.
+    handle_ = nullptr;
+    for (TControl* control : controls_)
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            windowed->HandleDestroyed();
 }
 
 void TWinControl::ScaleBy(int num, int den) {
@@ -218,7 +232,7 @@ LRESULT CALLBACK TWinControl::OwnWindowProc(HWND hwnd, UINT message, WPARAM wPar
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
+        self->HandleDestroyed();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     // An exception must not unwind through the system's frames: report it here and go on.

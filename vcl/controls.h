@@ -77,6 +77,8 @@ class TWinControl : public TControl {
 
   protected:
     friend class TControl;
+    // Destroys the window (and with it the children's) if this object still has one.
+    void DestroyHandle();
     HWND CreateChildWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle,
                            const std::wstring& text);
     void CreateChildHandles();
@@ -90,6 +92,8 @@ class TWinControl : public TControl {
     void PaintGraphicControls(HDC dc);
 
   private:
+    // Forgets this window's handle and every windowed descendant's: the system has destroyed them.
+    void HandleDestroyed();
     static LRESULT CALLBACK OwnWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     TControl* GraphicControlAt(LPARAM point) const;
 

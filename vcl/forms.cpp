@@ -63,9 +63,17 @@ TForm::TForm(TComponent* owner, std::string className)
 }
 
 TForm::~TForm() {
-    for (HICON icon : icons_)
+    // The window uses the icons until it is gone.
+    DestroyHandle();
+    DestroyIcons();
+}
+
+void TForm::DestroyIcons() {
+    for (HICON& icon : icons_) {
         if (icon)
             DestroyIcon(icon);
+        icon = nullptr;
+    }
 }
 
 void TForm::Publish(Publisher&) {}
@@ -96,6 +104,7 @@ void TForm::SetProperty(const LayoutProperty& property) {
                              L"unknown colour " + WidenAscii(AsIdentifier(property)));
     } else if (name == "Icon") {
         iconResource_ = AsString(property);
+        DestroyIcons();
         for (int i = 0; i < 2; ++i) {
             const int size = GetSystemMetrics(i == 0 ? SM_CXICON : SM_CXSMICON);
             icons_[i] = static_cast<HICON>(LoadImageW(

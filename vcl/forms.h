@@ -76,6 +76,8 @@ class TForm : public TWinControl {
     void CreateHints();
     void FocusFirstOrSaved();
 
+    void DestroyIcons();
+
     std::string className_;
     std::wstring iconResource_;
     HICON icons_[2] = {nullptr, nullptr};
