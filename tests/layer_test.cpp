@@ -176,6 +176,39 @@ TEST_F(Layer, TheWindowGoesBeforeItsIconsAndTakesTheChildrensHandlesWithIt) {
     EXPECT_TRUE(iconAliveAtDestroy);
 }
 
+TEST_F(Layer, APaintWhoseFontsCannotBeMadeUsesTheSystemFontAndReportsNothing) {
+    Application->CreateForm(form);
+    ShowWindow(form->Handle(), SW_SHOWNORMAL);
+    UpdateWindow(form->Handle());
+    // The box's caption and the label must make their fonts again at the next paint, when the
+    // process has no GDI handle left to make them with.
+    form->Box->Font.Changed();
+    form->Label1->Font.Changed();
+    std::vector<HPEN> hoard;
+    while (hoard.size() < 1000000) {
+        const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        if (!pen)
+            break;
+        hoard.push_back(pen);
+    }
+    const HFONT spare = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    0, 0, 0, 0, L"Tahoma");
+    {
+        BoxCloser closer;
+        InvalidateRect(form->Box->Handle(), nullptr, TRUE);
+        UpdateWindow(form->Box->Handle());
+        for (const HPEN pen : hoard)
+            DeleteObject(pen);
+        Application->ProcessMessages();
+        EXPECT_EQ(spare, nullptr) << "the GDI handles never ran out";
+        EXPECT_TRUE(closer.Boxes().empty());
+    }
+    RECT dirty;
+    EXPECT_FALSE(GetUpdateRect(form->Box->Handle(), &dirty, FALSE)) << "the paint was ended";
+    SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->clicks, 1) << "and the window works";
+}
+
 TEST_F(Layer, AFaultyDescriptionIsAnExceptionNamingItsLineAndLeavesNoWindow) {
     struct Fault {
         std::string from, to, marker, says;

@@ -244,6 +244,23 @@ LRESULT CALLBACK TWinControl::OwnWindowProc(HWND hwnd, UINT message, WPARAM wPar
     }
 }
 
+namespace {
+// BeginPaint and EndPaint as one object.
+class PaintDC {
+  public:
+    explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+} // namespace
+
 TControl* TWinControl::GraphicControlAt(LPARAM point) const {
     const POINT p{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
     // The last created is on top.
@@ -266,13 +283,13 @@ void TWinControl::PaintGraphicControls(HDC dc) {
 LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle_, &paint);
+        // The paint ends whatever happens: a failed one must not come back at once, nor leave
+        // the device context taken.
+        const PaintDC dc(handle_);
         RECT client;
         GetClientRect(handle_, &client);
-        Paint(dc, client);
-        PaintGraphicControls(dc);
-        EndPaint(handle_, &paint);
+        Paint(dc.get(), client);
+        PaintGraphicControls(dc.get());
         return 0;
     }
     case WM_GETFONT:

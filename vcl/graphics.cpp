@@ -58,6 +58,14 @@ HFONT TFont::Handle() const {
     return handle_;
 }
 
+HFONT TFont::HandleOrStock() const noexcept {
+    try {
+        return Handle();
+    } catch (...) {
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+}
+
 void TFont::Release() {
     if (handle_)
         DeleteObject(handle_);
@@ -84,20 +92,18 @@ class ScreenDC {
 
 SIZE TextExtent(const TFont& font, const std::wstring& text) {
     ScreenDC dc;
-    const HGDIOBJ old = SelectObject(dc.get(), font.Handle());
+    const SelectedObject selected(dc.get(), font.Handle());
     RECT bounds{0, 0, 0, 0};
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &bounds,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc.get(), old);
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
 int DigitHeight(const TFont& font) {
     ScreenDC dc;
-    const HGDIOBJ old = SelectObject(dc.get(), font.Handle());
+    const SelectedObject selected(dc.get(), font.Handle());
     SIZE size{};
     GetTextExtentPoint32W(dc.get(), L"0", 1, &size);
-    SelectObject(dc.get(), old);
     return size.cy;
 }
 

@@ -40,11 +40,26 @@ class TFont {
 
     // Created on first use; call Changed() after altering a field.
     HFONT Handle() const;
+    // For painting, which must not fail: the system's GUI font when this one cannot be made.
+    HFONT HandleOrStock() const noexcept;
     void Changed() { Release(); }
 
   private:
     void Release();
     mutable HFONT handle_ = nullptr;
+};
+
+// An object selected into a device context for as long as this lives.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~SelectedObject() { SelectObject(dc_, old_); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
 };
 
 // The height of "0" in the font on the screen, as the layout scaling measures it.

@@ -127,7 +127,7 @@ void TGroupBox::CreateHandle() {
 }
 
 void TGroupBox::Paint(HDC dc, const RECT& client) {
-    const HGDIOBJ oldFont = SelectObject(dc, EffectiveFont().Handle());
+    const SelectedObject font(dc, EffectiveFont().HandleOrStock());
     SIZE captionSize{};
     GetTextExtentPoint32W(dc, Caption.c_str(), static_cast<int>(Caption.size()), &captionSize);
 
@@ -155,7 +155,6 @@ void TGroupBox::Paint(HDC dc, const RECT& client) {
     text.left += 1;
     DrawTextW(dc, Caption.c_str(), static_cast<int>(Caption.size()), &text,
               DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
-    SelectObject(dc, oldFont);
 }
 
 void TLabel::SetProperty(const LayoutProperty& property) {
@@ -171,11 +170,10 @@ void TLabel::Loaded() {
 }
 
 void TLabel::Paint(HDC dc) {
-    const HGDIOBJ oldFont = SelectObject(dc, EffectiveFont().Handle());
+    const SelectedObject font(dc, EffectiveFont().HandleOrStock());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(EffectiveFont().Color));
     RECT bounds = BoundsRect();
     DrawTextW(dc, Caption.c_str(), static_cast<int>(Caption.size()), &bounds,
               DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
-    SelectObject(dc, oldFont);
 }
