@@ -2,6 +2,9 @@
 .PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
+# A benchmark that fails fails `make bench`, even when its output goes through tee.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 
 # Kolvix is a 32-bit program. A machine that cannot run 32-bit code (some virtual machines) runs
 # its Windows tests on a 64-bit build of the same sources instead; the 32-bit file is still built
@@ -50,10 +53,12 @@ run: win32
 	@$(MAKE) --no-print-directory $(windows)
 	@bash tools/run-kolvix build/$(windows)
 
+# Every figure, then one table of them: figure, floor, ratio, goal and whether it is met.
 bench: native win32
 	@$(MAKE) --no-print-directory $(windows)
-	build/native/bench/keymap_bench
-	tools/bench-windows build/$(windows)
+	build/native/bench/keymap_bench | tee build/bench.log
+	tools/bench-windows build/$(windows) | tee -a build/bench.log
+	@echo; tools/bench-summary build/bench.log
 
 # The soak at full length: ten thousand working cycles (about five minutes), SOAK_CYCLES to change.
 SOAK_CYCLES ?= 10000

@@ -1,5 +1,6 @@
 // ConvertKeys on 64 MiB of text next to memcpy of the same buffer, and the ratios of the two
 // (medians of seven runs, since the copy's time varies from run to run).
+#include "figure.h"
 #include "keymap.h"
 
 #include <benchmark/benchmark.h>
@@ -102,17 +103,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        ratio("ConvertKeys EnglishToArabic into a buffer", "Into_ConvertKeys/0", "Into_memcpy");
-        ratio("ConvertKeys ArabicToEnglish into a buffer", "Into_ConvertKeys/1", "Into_memcpy");
-        ratio("ConvertKeys EnglishToArabic, new string", "New_ConvertKeys/0", "New_copy");
-        ratio("ConvertKeys ArabicToEnglish, new string", "New_ConvertKeys/1", "New_copy");
+        ratio("ConvertKeys EnglishToArabic into a buffer", "Into_ConvertKeys/0", "Into_memcpy",
+              ">= 0.5");
+        ratio("ConvertKeys ArabicToEnglish into a buffer", "Into_ConvertKeys/1", "Into_memcpy",
+              ">= 0.5");
+        ratio("ConvertKeys EnglishToArabic, new string", "New_ConvertKeys/0", "New_copy", "-");
+        ratio("ConvertKeys ArabicToEnglish, new string", "New_ConvertKeys/1", "New_copy", "-");
     }
 
   private:
-    void ratio(const char* what, const std::string& name, const std::string& floor) {
+    // The speed against the floor's, from the medians.
+    void ratio(const char* what, const std::string& name, const std::string& floor,
+               const char* goal) {
         if (seconds_[name] > 0 && seconds_[floor] > 0)
-            std::printf("%s: %.2fx the speed of %s\n", what, seconds_[floor] / seconds_[name],
-                        floor.c_str());
+            PrintFigure(what, (floor + ", speed").c_str(), seconds_[floor] / seconds_[name], goal);
     }
     std::map<std::string, double> seconds_;
 };

@@ -1,4 +1,6 @@
-// Start-up time of Kolvix.exe against a bare window program, measured from outside.
+// Start-up time of Kolvix.exe against the same window written by hand, and against a bare window
+// program, measured from outside.
+#include "figure.h"
 #include "win/remote.h"
 
 #include <algorithm>
@@ -48,19 +50,27 @@ int main() {
     Program kolvix{BuiltProgram(L"..\\app\\Kolvix.exe"), L"KolvixForm", {}};
     Program bare{BuiltProgram(L"bare_window.exe"), L"BareWindow", {}};
     Program controls{BuiltProgram(L"bare_window_controls.exe"), L"BareWindow", {}};
+    Program handwritten{BuiltProgram(L"handwritten_window.exe"), L"HandWritten", {}};
+    const std::vector<Program*> programs = {&kolvix, &handwritten, &bare, &controls};
     const int runs = 31;
-    for (Program* program : {&kolvix, &bare, &controls})
+    for (Program* program : programs)
         startTime(program->path, program->windowClass); // every file in the cache first
     for (int i = 0; i < runs; ++i)
-        for (Program* program : {&kolvix, &bare, &controls})
+        for (Program* program : programs)
             program->times.push_back(startTime(program->path, program->windowClass));
 
-    const double k = median(kolvix.times), b = median(bare.times), c = median(controls.times);
+    const double k = median(kolvix.times), b = median(bare.times), c = median(controls.times),
+                 h = median(handwritten.times);
+    std::printf("start: Kolvix.exe visible after %.1f ms, the same window hand-written on raw "
+                "Win32 after %.1f ms: %.2fx (medians of %d)\n",
+                k * 1000, h * 1000, k / h, runs);
     std::printf("start: Kolvix.exe visible after %.1f ms, a bare window program after %.1f ms; "
                 "%.2fx the floor (medians of %d)\n",
                 k * 1000, b * 1000, k / b, runs);
     std::printf("start: the bare window with Kolvix's manifest and the common controls 6.0 "
                 "after %.1f ms (%.2fx the floor); Kolvix.exe is %.2fx that\n",
                 c * 1000, c / b, k / c);
+    PrintFigure("start, launch to the window visible", "the same window hand-written", k / h,
+                "<= 1.05");
     return 0;
 }

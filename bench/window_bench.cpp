@@ -2,6 +2,7 @@
 // reading the same text and setting it into the output without converting it. Then the memory
 // that converting ten million characters takes.
 #include "application.h"
+#include "figure.h"
 #include "main.h"
 
 #include <psapi.h>
@@ -77,6 +78,8 @@ int main() {
     std::printf("window: \"Eng 2 Ara\" on 1,000,000 characters: %.1f ms; reading and setting the "
                 "same text: %.1f ms; %.3fx the floor (medians of %d)\n",
                 convert * 1000, floor * 1000, convert / floor, runs);
+    PrintFigure("\"Eng 2 Ara\" on 1,000,000 characters in the window",
+                "reading and setting the same text", convert / floor, "<= 1.1");
 
     // Private bytes are PagefileUsage here: Wine leaves PrivateUsage at 0.
     const std::size_t characters = 10000000;
@@ -91,5 +94,7 @@ int main() {
         "idle with them in the input, %.1f MB at the peak: %.2fx the text over idle\n",
         textBytes / 1e6, static_cast<double>(idle) / 1e6, static_cast<double>(peak) / 1e6,
         static_cast<double>(peak - idle) / textBytes);
+    PrintFigure("peak private bytes over idle, converting 10,000,000 characters", "the text's size",
+                static_cast<double>(peak - idle) / textBytes, "-");
     return Form1->Edit2->Text().size() == characters ? 0 : 1;
 }
