@@ -202,7 +202,7 @@ void TWinControl::CreateChildHandles() {
             windowed->CreateHandle();
 }
 
-ATOM TWinControl::RegisterOwnClass(const wchar_t* name, HBRUSH background) {
+ATOM TWinControl::RegisterOwnClass(const wchar_t* name, HBRUSH background, HICON icon) {
     WNDCLASSEXW windowClass{};
     if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &windowClass))
         return 1;
@@ -212,7 +212,7 @@ ATOM TWinControl::RegisterOwnClass(const wchar_t* name, HBRUSH background) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = background;
-    windowClass.hIcon = Application->Icon();
+    windowClass.hIcon = icon;
     windowClass.lpszClassName = name;
     const ATOM atom = RegisterClassExW(&windowClass);
     if (!atom)

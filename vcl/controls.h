@@ -83,8 +83,9 @@ class TWinControl : public TControl {
                            const std::wstring& text);
     void CreateChildHandles();
 
-    // Our own window classes (forms and group boxes): this object receives their messages.
-    static ATOM RegisterOwnClass(const wchar_t* name, HBRUSH background);
+    // Our own window classes (forms and group boxes): this object receives their messages. Only
+    // top-level windows show an icon; the system's copy of it in small size costs start-up time.
+    static ATOM RegisterOwnClass(const wchar_t* name, HBRUSH background, HICON icon = nullptr);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Own painting of an own-class window, then the painted controls (labels) on its surface,
     // beneath its windowed children.

@@ -241,7 +241,7 @@ void TForm::ScaleToScreen() {
 
 void TForm::CreateHandle() {
     static const wchar_t* const windowClass = L"KolvixForm";
-    RegisterOwnClass(windowClass, nullptr);
+    RegisterOwnClass(windowClass, nullptr, Application->Icon());
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame{0, 0, ClientWidth, ClientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
