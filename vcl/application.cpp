@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "latebound.h"
+#include "text.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,7 @@
 // Exceptions that carry the system's error text.
 #include "exceptions.h"
-#include "layout.h"
+
+#include "text.h"
 
 #include <windows.h>
 

@@ -6,24 +6,8 @@
 #include <cctype>
 #include <climits>
 
-std::wstring DecimalText(unsigned long long number) {
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + number % 10));
-        number /= 10;
-    } while (number);
-    return digits;
-}
-
 void RaiseLayoutError(int line, const std::wstring& what) {
     throw Exception(L"Layout line " + DecimalText(static_cast<unsigned>(line)) + L": " + what);
-}
-
-std::wstring WidenAscii(std::string_view text) {
-    std::wstring wide;
-    for (char c : text)
-        wide.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?');
-    return wide;
 }
 
 namespace {

@@ -14,6 +14,8 @@
 // else is an Exception naming the line.
 #pragma once
 
+#include "text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +49,6 @@ LayoutObject ReadLayout(std::string_view text);
 
 // "Layout line N: what" as the Exception every layout error carries.
 [[noreturn]] void RaiseLayoutError(int line, const std::wstring& what);
-
-std::wstring WidenAscii(std::string_view text);
-// A whole number in decimal digits (std::to_wstring would bring in the whole of wide printf).
-std::wstring DecimalText(unsigned long long number);
 
 // Typed access to a property's value; a value of another kind is a layout error on its line.
 long AsInteger(const LayoutProperty& property);
