@@ -1,0 +1,46 @@
+// The whole keyboard layout: every key of the main block at both shift levels, US English and
+// Arabic, for the command line. The window keeps its 33 key pairs (keymap.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct LayoutKey {
+    char32_t english;    // what the US layout types: ASCII
+    char32_t arabic[2];  // what the Arabic layout types on the same key: one character, or LAM
+                         // and an alef for a lam-alef key (arabic[1] is 0 otherwise)
+    char32_t arabicForm; // the ligature character XKB names for a lam-alef key, else 0
+};
+
+// Generated from XKB by tools/make-layout-table.py (keymap/layoutkeys.cpp). Keys on which both
+// layouts type the same character are not in it: they pass through.
+extern const LayoutKey LayoutKeys[];
+extern const std::size_t LayoutKeyCount;
+
+enum class LayoutDirection { ToArabic, ToEnglish };
+
+// Appends UTF-8 `text`, converted key by key, to `out`. Characters outside the table and bytes
+// that are not UTF-8 pass through unchanged. Towards English, LAM followed by an alef (and the
+// ligature characters) becomes the one key that types the pair: "لا" is "b".
+void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out);
+
+// How much of `text` can be converted before the text after it is known: all of it at the end
+// of the input, otherwise all but an unfinished UTF-8 sequence and, towards English, a final
+// LAM that an alef may follow.
+std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool atEnd);
+
+// The letters of each layout in UTF-8 text: ASCII letters, and Arabic letters (U+0621-U+064A).
+struct LetterCount {
+    std::size_t english = 0, arabic = 0;
+};
+LetterCount CountLetters(std::string_view text);
+
+// The next UTF-8 sequence at text[at]: its code point and length, or a length of 0 when the
+// bytes there are not a complete, valid sequence.
+struct Decoded {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+Decoded DecodeUtf8(std::string_view text, std::size_t at);
+void AppendUtf8(char32_t code, std::string& out);

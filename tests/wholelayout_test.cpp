@@ -1,0 +1,114 @@
+// The whole-layout conversion on UTF-8: both shift levels, the lam-alef keys, what passes through.
+#include "wholelayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string convert(std::string_view text, LayoutDirection to) {
+    std::string out;
+    ConvertLayout(text, to, out);
+    return out;
+}
+
+struct Case {
+    const char* why;
+    std::string english, arabic;
+    std::string back = english; // the Arabic converted back, when that differs
+};
+
+// Both directions: what was typed on one layout, and what the same keys give on the other.
+const Case cases[] = {
+    {"empty", "", ""},
+    {"a greeting: its LAM and ALEF come back as the one lam-alef key", "hgsghl ugd;l",
+     "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645", "hgsbl ugd;l"},
+    {"the grave accent key is THAL", "`", "\u0630"},
+    {"shifted keys: fatha, shadda, alef with hamza, comma", "Q~H<", "\u064E\u0651\u0623,"},
+    {"the Arabic layout swaps the parentheses", "(x)", ")\u0621("},
+    {"the four lam-alef keys type LAM then the alef", "bBTG",
+     "\u0644\u0627\u0644\u0622\u0644\u0625\u0644\u0623"},
+    {"same on both layouts: digits, space, minus, equals, backslash and their shifts",
+     "1 2-3=4\\!@#$%^&*_+", "1 2-3=4\\!@#$%^&*_+"},
+    {"line breaks and a byte order mark", "\xEF\xBB\xBFhg\r\nhg\n",
+     "\xEF\xBB\xBF\u0627\u0644\r\n\u0627\u0644\n"},
+    {"the bar key types an ellipsis; question mark, Arabic question mark", "|?", "\u2026\u061F"},
+};
+
+} // namespace
+
+TEST(WholeLayout, CasesConvertBothWays) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(convert(c.english, LayoutDirection::ToArabic), c.arabic);
+        EXPECT_EQ(convert(c.arabic, LayoutDirection::ToEnglish), c.back);
+    }
+}
+
+TEST(WholeLayout, WhatNeitherKeyboardTypesPassesThroughUnchanged) {
+    // Another script, an emoji, a lone LAM-less alef variant in Latin text, bytes that are not
+    // UTF-8 (a stray continuation, a cut sequence, an overlong slash, a surrogate).
+    const std::string other = "\u00E9\u4E2D\U0001F600";
+    const std::string broken = "\x80\xD9\xC0\xAF\xED\xA0\x80\xFF";
+    for (LayoutDirection to : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+        EXPECT_EQ(convert(other, to), other);
+        EXPECT_EQ(convert(broken, to), broken);
+    }
+    EXPECT_EQ(convert("a\xFF"
+                      "b",
+                      LayoutDirection::ToArabic),
+              "\u0634\xFF\u0644\u0627");
+}
+
+TEST(WholeLayout, TheLigatureCharactersAndALoneLamGoToTheirKeys) {
+    EXPECT_EQ(convert("\uFEFB\uFEF5\uFEF9\uFEF7", LayoutDirection::ToEnglish), "bBTG");
+    // LAM before something that is not an alef is the "g" key, and the alef its own key.
+    EXPECT_EQ(convert("\u0644\u0645 \u0644", LayoutDirection::ToEnglish), "gl g");
+    EXPECT_EQ(convert("\u0627\u0644", LayoutDirection::ToEnglish), "hg");
+}
+
+TEST(WholeLayout, EveryKeyGoesThereAndBack) {
+    ASSERT_EQ(LayoutKeyCount, 69u) << "47 keys, two levels, less the 25 that agree";
+    for (std::size_t i = 0; i < LayoutKeyCount; ++i) {
+        const std::string english(1, static_cast<char>(LayoutKeys[i].english));
+        const std::string arabic = convert(english, LayoutDirection::ToArabic);
+        EXPECT_NE(arabic, english);
+        EXPECT_EQ(convert(arabic, LayoutDirection::ToEnglish), english) << english;
+    }
+}
+
+TEST(WholeLayout, AStreamIsCutOnlyWhereTheRestCannotChangeIt) {
+    const std::string lamAlef = "\u0644\u0627"; // D9 84 D8 A7
+    EXPECT_EQ(ConvertibleLength(lamAlef, LayoutDirection::ToEnglish, false), 4u);
+    EXPECT_EQ(ConvertibleLength(lamAlef.substr(0, 3), LayoutDirection::ToEnglish, false), 0u)
+        << "an alef cut short after LAM";
+    EXPECT_EQ(ConvertibleLength(lamAlef.substr(0, 2), LayoutDirection::ToEnglish, false), 0u);
+    EXPECT_EQ(ConvertibleLength(lamAlef.substr(0, 2), LayoutDirection::ToArabic, false), 2u);
+    EXPECT_EQ(ConvertibleLength(lamAlef.substr(0, 2), LayoutDirection::ToEnglish, true), 2u);
+    EXPECT_EQ(ConvertibleLength("ab\xE2\x80", LayoutDirection::ToArabic, false), 2u);
+    EXPECT_EQ(ConvertibleLength("ab\xE2\x80\xA6", LayoutDirection::ToArabic, false), 5u);
+    EXPECT_EQ(ConvertibleLength("ab\xF0\x9F\x98", LayoutDirection::ToArabic, false), 2u);
+    EXPECT_EQ(ConvertibleLength("ab\x80\x80\x80\x80", LayoutDirection::ToArabic, false), 6u)
+        << "stray continuation bytes wait for nothing";
+
+    // Any cut of a text, converted piece by piece, gives what the whole text gives.
+    const std::string text = "\u0644\u0627 \u0644\u0622\u2026\u0644x\u0644";
+    for (LayoutDirection to : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+        const std::string whole = convert(text, to);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            std::string out, pending = text.substr(0, cut);
+            std::size_t ready = ConvertibleLength(pending, to, false);
+            ConvertLayout(std::string_view(pending).substr(0, ready), to, out);
+            pending = pending.substr(ready) + text.substr(cut);
+            ConvertLayout(pending, to, out);
+            EXPECT_EQ(out, whole) << "cut at " << cut;
+        }
+    }
+}
+
+TEST(WholeLayout, LettersAreCountedForEachLayout) {
+    const LetterCount count = CountLetters("ab, \u0627\u0644\u0633 1 \u0661\u064E");
+    EXPECT_EQ(count.english, 2u);
+    EXPECT_EQ(count.arabic, 3u) << "neither digits nor marks are letters";
+}
