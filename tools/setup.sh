@@ -11,11 +11,13 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine
   xvfb xauth x11-utils imagemagick
-  xkb-data x11proto-dev
+  xkb-data x11proto-dev help2man locales
 )
 
 missing=()
 dpkg --print-foreign-architectures | grep -qx i386 || missing+=(i386-architecture)
+# Wine names files in the locale's character set: Arabic names need a real ar_SA.UTF-8.
+locale -a 2>/dev/null | grep -qx ar_SA.utf8 || missing+=(ar_SA.UTF-8-locale)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -28,3 +30,8 @@ export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+if ! locale -a 2>/dev/null | grep -qx ar_SA.utf8; then
+    $sudo sed -i 's/^# *\(ar_SA.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ar_SA.UTF-8 UTF-8' /etc/locale.gen || echo 'ar_SA.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
+fi

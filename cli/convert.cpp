@@ -1,0 +1,276 @@
+// Options, the inputs in turn, and the output written whole or not at all.
+#include "convert.h"
+
+#include "files.h"
+#include "stream.h"
+#include "version.h"
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const char* const usage = "Usage: kolvix-convert [OPTION]... [FILE]...\n"
+                          "Try 'kolvix-convert --help' for more information.\n";
+
+const char* const help =
+    "Usage: kolvix-convert [OPTION]... [FILE]...\n"
+    "Rewrite text typed with the wrong keyboard layout active, key by key, between the US\n"
+    "English and the Arabic layouts. With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -t, --to=WHICH        arabic: text typed on the English layout that was meant as\n"
+    "                          Arabic; english: text typed on the Arabic layout that was\n"
+    "                          meant as English; auto (the default): each line the way\n"
+    "                          its letters say, towards the layout it has fewer letters of\n"
+    "                          (a line with as many of each is left as it is)\n"
+    "  -k, --keys=SET        layout (the default): every key of both layouts at both shift\n"
+    "                          levels; pairs: only the 33 keys of the Kolvix window, exactly\n"
+    "                          as the window converts them\n"
+    "  -e, --encoding=NAME   utf-8 (the default) or windows-1256, for input and output\n"
+    "  -o, --output=FILE     write to FILE instead of standard output; FILE is replaced only\n"
+    "                          once everything succeeded, and may not be one of the inputs\n"
+    "      --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Line ends and a byte order mark are kept. Bytes that are not UTF-8 pass through\n"
+    "unchanged; the first of them is reported as FILE:LINE:COLUMN. On the Arabic layout\n"
+    "one key types LAM and ALEF together, so converting towards English gives \"b\" for them.\n"
+    "\n"
+    "Examples:\n"
+    "  kolvix-convert notes.txt                 the file's lines, converted, on standard output\n"
+    "  kolvix-convert --to arabic -o out.txt    standard input, converted to Arabic, into out.txt\n"
+    "  xclip -o | kolvix-convert | xclip -i -selection clipboard\n"
+    "                                           the selected text, converted, on the clipboard\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 if a file could not be read or written, 2 for a\n"
+    "usage error.\n";
+
+struct Arguments {
+    Settings settings;
+    std::vector<std::string> files;
+    std::optional<std::string> output;
+    bool help = false, version = false;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename Value>
+Value choose(const std::string& option, const std::string& given,
+             std::initializer_list<std::pair<const char*, Value>> choices) {
+    std::string valid;
+    for (const auto& [name, value] : choices) {
+        if (given == name)
+            return value;
+        valid += std::string(valid.empty() ? "" : ", ") + name;
+    }
+    throw UsageError("invalid argument '" + given + "' for '" + option + "'; valid: " + valid);
+}
+
+Arguments parse(const std::vector<std::string>& arguments) {
+    Arguments parsed;
+    bool options = true;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!options || argument == "-" || argument.empty() || argument[0] != '-') {
+            parsed.files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options = false;
+            continue;
+        }
+        if (argument == "--help") {
+            parsed.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            parsed.version = true;
+            continue;
+        }
+        // An option with a value: --to=X, --to X, -tX, -t X.
+        std::string name, value;
+        bool hasValue = false;
+        if (argument.starts_with("--")) {
+            const std::size_t equals = argument.find('=');
+            name = argument.substr(0, equals);
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+                hasValue = true;
+            }
+        } else {
+            name = argument.substr(0, 2);
+            if (argument.size() > 2) {
+                value = argument.substr(2);
+                hasValue = true;
+            }
+        }
+        static const std::pair<const char*, const char*> names[] = {
+            {"-t", "--to"}, {"-k", "--keys"}, {"-e", "--encoding"}, {"-o", "--output"}};
+        std::string option;
+        for (const auto& [brief, full] : names)
+            if (name == brief || name == full)
+                option = full;
+        if (option.empty())
+            throw UsageError(name.starts_with("--") ? "unrecognized option '" + name + "'"
+                                                    : "invalid option -- '" + name.substr(1) + "'");
+        if (!hasValue) {
+            if (++i == arguments.size())
+                throw UsageError("option '" + option + "' requires an argument");
+            value = arguments[i];
+        }
+        if (option == "--to")
+            parsed.settings.to = choose<Target>(
+                option, value,
+                {{"arabic", Target::Arabic}, {"english", Target::English}, {"auto", Target::Auto}});
+        else if (option == "--keys")
+            parsed.settings.keys =
+                choose<Keys>(option, value, {{"layout", Keys::Layout}, {"pairs", Keys::Pairs}});
+        else if (option == "--encoding")
+            parsed.settings.encoding = choose<Encoding>(
+                option, value,
+                {{"utf-8", Encoding::Utf8}, {"windows-1256", Encoding::Windows1256}});
+        else
+            parsed.output = value;
+    }
+    if (parsed.files.empty())
+        parsed.files.push_back("-");
+    return parsed;
+}
+
+class Command {
+  public:
+    Command(std::FILE* in, std::FILE* out, std::FILE* err) : in_(in), out_(out), err_(err) {}
+
+    int Run(const Arguments& arguments);
+
+  private:
+    void Report(const std::string& name, const std::string& what) {
+        std::fprintf(err_, "kolvix-convert: %s: %s\n", name.c_str(), what.c_str());
+    }
+    // Converts one input to `sink`; false when it could not be read. Sets writeFailed_.
+    bool ConvertInput(const std::string& name, const Settings& settings, std::FILE* sink,
+                      const std::string& sinkName);
+
+    std::FILE *in_, *out_, *err_;
+    bool writeFailed_ = false;
+};
+
+bool Command::ConvertInput(const std::string& name, const Settings& settings, std::FILE* sink,
+                           const std::string& sinkName) {
+    const bool standard = name == "-";
+    const std::string shown = standard ? "standard input" : name;
+    std::FILE* file = standard ? in_ : OpenForReading(name);
+    if (!file) {
+        Report(shown, ErrorText(errno));
+        return false;
+    }
+    StreamConverter converter(settings);
+    std::string block(64 * 1024, '\0'), converted;
+    bool readFailed = false;
+    auto write = [&] {
+        if (!converted.empty() && !writeFailed_ &&
+            std::fwrite(converted.data(), 1, converted.size(), sink) != converted.size()) {
+            writeFailed_ = true;
+            Report(sinkName, ErrorText(errno));
+        }
+        converted.clear();
+    };
+    try {
+        for (;;) {
+            const std::size_t got = std::fread(block.data(), 1, block.size(), file);
+            if (got == 0) {
+                readFailed = std::ferror(file) != 0;
+                break;
+            }
+            converter.Feed(std::string_view(block).substr(0, got), false, converted);
+            write();
+            if (writeFailed_)
+                break;
+        }
+        if (readFailed)
+            Report(shown, ErrorText(errno));
+        converter.Feed({}, true, converted);
+        write();
+    } catch (const std::exception& error) {
+        Report(shown, error.what());
+        readFailed = true;
+    }
+    if (const auto& place = converter.FirstInvalid())
+        std::fprintf(err_,
+                     "kolvix-convert: %s:%llu:%llu: not UTF-8; such bytes are kept as they are\n",
+                     shown.c_str(), static_cast<unsigned long long>(place->line),
+                     static_cast<unsigned long long>(place->column));
+    if (!standard)
+        std::fclose(file);
+    return !readFailed;
+}
+
+int Command::Run(const Arguments& arguments) {
+    if (arguments.help) {
+        std::fputs(help, out_);
+        return 0;
+    }
+    if (arguments.version) {
+        std::fprintf(out_,
+                     "kolvix-convert (Kolvix) %s\nCopyright (c) 2026 The Kolvix authors\n"
+                     "License: MIT <https://opensource.org/licenses/MIT>\n",
+                     KolvixVersion);
+        return 0;
+    }
+    std::unique_ptr<Replacement> replacement;
+    std::FILE* sink = out_;
+    const std::string sinkName = arguments.output.value_or("standard output");
+    if (arguments.output) {
+        for (const std::string& file : arguments.files) {
+            if (file != "-" && Exists(*arguments.output) && SameFile(file, *arguments.output)) {
+                Report(*arguments.output, "is also an input; write to another file");
+                return 1;
+            }
+        }
+        replacement = std::make_unique<Replacement>(*arguments.output);
+        if (!replacement->File()) {
+            Report(*arguments.output, ErrorText(errno));
+            return 1;
+        }
+        sink = replacement->File();
+    }
+    bool allRead = true;
+    for (const std::string& file : arguments.files) {
+        allRead = ConvertInput(file, arguments.settings, sink, sinkName) && allRead;
+        if (writeFailed_)
+            return 1;
+    }
+    if (replacement) {
+        // Nothing replaces the output unless every input was read whole.
+        if (!allRead)
+            return 1;
+        if (!replacement->Commit()) {
+            Report(sinkName, ErrorText(errno));
+            return 1;
+        }
+        return 0;
+    }
+    if (std::fflush(sink) != 0 || std::ferror(sink)) {
+        Report(sinkName, ErrorText(errno));
+        return 1;
+    }
+    return allRead ? 0 : 1;
+}
+
+} // namespace
+
+int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std::FILE* out,
+                  std::FILE* err) {
+    Arguments parsed;
+    try {
+        parsed = parse(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(err, "kolvix-convert: %s\n%s", error.what(), usage);
+        return 2;
+    }
+    return Command(in, out, err).Run(parsed);
+}

@@ -1,0 +1,11 @@
+// kolvix-convert: the whole command, on the given arguments (UTF-8) and streams.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Exit status: 0 when all went well, 1 when a file could not be read or written, 2 for a
+// usage error.
+int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std::FILE* out,
+                  std::FILE* err);

@@ -1,0 +1,55 @@
+// Converting a stream line by line, block by block, in memory that does not grow with the input.
+#pragma once
+
+#include "keymap.h"
+#include "wholelayout.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class Target { Arabic, English, Auto };
+enum class Keys { Layout, Pairs };
+enum class Encoding { Utf8, Windows1256 };
+
+struct Settings {
+    Target to = Target::Auto;
+    Keys keys = Keys::Layout;
+    Encoding encoding = Encoding::Utf8;
+};
+
+// Where a byte stands: line and column (counted in characters), from 1.
+struct Place {
+    std::uint64_t line = 0, column = 0;
+};
+
+class StreamConverter {
+  public:
+    explicit StreamConverter(Settings settings) : settings_(settings) {}
+
+    // Converts the next block of the input and appends what is ready to `out`; `atEnd` with the
+    // last block (which may be empty) flushes the rest. A block may end anywhere, even inside a
+    // character or between LAM and its alef.
+    void Feed(std::string_view block, bool atEnd, std::string& out);
+    // The first byte that was not UTF-8 (in UTF-8 mode), once one was met.
+    const std::optional<Place>& FirstInvalid() const { return invalid_; }
+
+    // A line longer than this is decided by its head and converted in pieces.
+    static constexpr std::size_t MaxPiece = 1 << 20;
+
+  private:
+    void ConvertPiece(std::string_view text, bool endsLine, bool atEnd, std::string& out);
+    void Check(std::string_view text);
+
+    Settings settings_;
+    std::string pending_; // UTF-8 not converted yet: the unfinished line
+    std::string converted_;
+    std::optional<LayoutDirection> lineDirection_; // decided by the line's first piece
+    bool lineUnchanged_ = false;
+    Place here_{1, 1};
+    std::optional<Place> invalid_;
+};
+
+// The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.
+void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out);

@@ -1,0 +1,289 @@
+// kolvix-convert in-process: options, both key sets and directions, encodings, streaming, the
+// output written whole or not at all. Built natively and for Windows.
+#include "convert.h"
+#include "cp1256.h"
+#include "keymap.h"
+#include "stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, got);
+    return text;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string utf8(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    Result result{KolvixConvert(arguments, in, out, err), "", ""};
+    std::fflush(out);
+    std::fflush(err);
+    result.out = readAll(out);
+    result.err = readAll(err);
+    for (std::FILE* file : {in, out, err})
+        std::fclose(file);
+    return result;
+}
+
+class Folder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("kolvix-convert-test-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+struct Case {
+    const char* why;
+    std::vector<std::string> options;
+    std::string input, output;
+};
+
+const Case cases[] = {
+    {"empty input", {}, "", ""},
+    {"auto: a line of English letters was meant as Arabic, an Arabic one as English",
+     {},
+     "hgsghl\n\u0627\u0644\u0633\u0644\u0627\u0645\n",
+     "\u0627\u0644\u0633\u0644\u0627\u0645\nhgsbl\n"},
+    {"auto: a line with as many letters of each, or none, stays",
+     {},
+     "ab \u0627\u0644\n123\n",
+     "ab \u0627\u0644\n123\n"},
+    {"the lam-alef keys and both shift levels",
+     {"--to", "arabic"},
+     "bB~Q",
+     "\u0644\u0627\u0644\u0622\u0651\u064E"},
+    {"the Arabic layout's parentheses", {"--to=arabic"}, "(a)", ")\u0634("},
+    {"towards English", {"-t", "english"}, "\u0644\u0627 \u0644\u0623 )\u0634(", "b G (a)"},
+    {"CRLF and a byte order mark are kept",
+     {"-tarabic"},
+     "\xEF\xBB\xBFhg\r\nhg\r\n",
+     "\xEF\xBB\xBF\u0627\u0644\r\n\u0627\u0644\r\n"},
+    {"the window's 33 pairs: lam-alef stays two keys, backslash is THAL, B stays",
+     {"--keys", "pairs", "--to", "arabic"},
+     "b\\B(",
+     "b\u0630B("},
+    {"pairs towards English", {"-k", "pairs", "-t", "english"}, "\u0644\u0627\u0630", "gh\\"},
+    {"Windows-1256 both ways",
+     {"--encoding", "windows-1256", "--to", "arabic"},
+     "hgsghl\r\n",
+     "\xC7\xE1\xD3\xE1\xC7\xE3\r\n"},
+    {"Windows-1256 towards English", {"-e", "windows-1256"}, "\xC7\xE1\xD3\xE1\xC7\xE3", "hgsbl"},
+};
+
+} // namespace
+
+TEST(KolvixConvert, CasesForBothKeySetsAndDirections) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Result result = run(c.options, c.input);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.output);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(KolvixConvert, BytesThatAreNotUtf8PassThroughAndTheFirstIsNamed) {
+    const Result result = run({"--to", "arabic"}, "ab\n\u0627x\xFF"
+                                                  "a\xC0\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "\u0634\u0644\u0627\n\u0627\u0621\xFF\u0634\xC0\n");
+    EXPECT_EQ(result.err,
+              "kolvix-convert: standard input:2:3: not UTF-8; such bytes are kept as they are\n");
+}
+
+TEST(KolvixConvert, PairsGiveExactlyWhatTheWindowGives) {
+    std::u16string text;
+    for (char16_t c = 0x20; c < 0x700; ++c)
+        text += c;
+    text += u"\r\n\U0001F600";
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00;
+        AppendUtf8(pair ? 0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00) : text[i],
+                   bytes);
+        i += pair;
+    }
+    for (const auto& [to, map] : {std::pair<const char*, const KeyMap*>{"arabic", &EnglishToArabic},
+                                  {"english", &ArabicToEnglish}}) {
+        const std::u16string window = ConvertKeys(text, *map);
+        std::string expected;
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            const bool pair = window[i] >= 0xD800 && window[i] < 0xDC00;
+            AppendUtf8(pair ? 0x10000 + ((window[i] - 0xD800) << 10) + (window[i + 1] - 0xDC00)
+                            : window[i],
+                       expected);
+            i += pair;
+        }
+        EXPECT_EQ(run({"--keys", "pairs", "--to", to}, bytes).out, expected) << to;
+    }
+}
+
+TEST(KolvixConvert, ASequenceSplitAtAnyPlaceOfABlockConvertsAsAWhole) {
+    const std::string text = "\u0644\u0627\u2026\u0644\n\u0644\u0622\xFF\u0627h\U0001F600g\u0644";
+    for (const Target to : {Target::Arabic, Target::English, Target::Auto}) {
+        StreamConverter whole({to, Keys::Layout, Encoding::Utf8});
+        std::string expected;
+        whole.Feed(text, true, expected);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            StreamConverter pieces({to, Keys::Layout, Encoding::Utf8});
+            std::string out;
+            pieces.Feed(std::string_view(text).substr(0, cut), false, out);
+            pieces.Feed(std::string_view(text).substr(cut), true, out);
+            EXPECT_EQ(out, expected) << "cut at " << cut;
+        }
+    }
+}
+
+TEST(KolvixConvert, ALineLongerThanAPieceIsConvertedWholeInBoundedMemory) {
+    // Lam-alef pairs across every piece boundary of a line over twice a piece long.
+    std::string line;
+    while (line.size() < 2 * StreamConverter::MaxPiece + 10)
+        line += "\u0644\u0627";
+    StreamConverter converter({Target::Auto, Keys::Layout, Encoding::Utf8});
+    std::string out;
+    for (std::size_t at = 0; at < line.size(); at += 65536)
+        converter.Feed(std::string_view(line).substr(at, 65536), false, out);
+    converter.Feed({}, true, out);
+    EXPECT_EQ(out, std::string(line.size() / 4, 'b'));
+}
+
+TEST(KolvixConvert, EveryWindows1256ByteIsTheSystemsCharacter) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    std::string text, back;
+    AppendCp1256AsUtf8(all, text);
+    AppendUtf8AsCp1256(text, back);
+    EXPECT_EQ(back, all);
+#ifdef _WIN32
+    std::wstring wide(256, L'\0');
+    MultiByteToWideChar(1256, 0, all.data(), 256, wide.data(), 256);
+    std::string expected(1024, '\0');
+    expected.resize(static_cast<std::size_t>(WideCharToMultiByte(
+        CP_UTF8, 0, wide.data(), 256, expected.data(), 1024, nullptr, nullptr)));
+#else
+    iconv_t cd = iconv_open("UTF-8", "CP1256");
+    std::string expected(1024, '\0');
+    char* from = all.data();
+    char* to = expected.data();
+    std::size_t fromLeft = all.size(), toLeft = expected.size();
+    iconv(cd, &from, &fromLeft, &to, &toLeft);
+    iconv_close(cd);
+    expected.resize(expected.size() - toLeft);
+#endif
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(Folder, FilesInTurnIntoAnOutputNamedInArabic) {
+    writeFile(folder / "one.txt", "hg\n");
+    writeFile(folder / u8"\u0645\u0644\u0641.txt", "\u0627\u0644\n");
+    const fs::path out = folder / u8"\u0646\u0627\u062A\u062C.txt";
+    const Result result =
+        run({utf8(folder / "one.txt"), utf8(folder / u8"\u0645\u0644\u0641.txt"), "-o", utf8(out)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(out), "\u0627\u0644\nhg\n");
+}
+
+TEST_F(Folder, AFailedRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
+    const fs::path out = folder / "out.txt";
+    writeFile(out, "the old output");
+    writeFile(folder / "in.txt", "hg\n");
+    const Result result =
+        run({"-o", utf8(out), utf8(folder / "in.txt"), utf8(folder / "missing.txt")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("missing.txt: "), std::string::npos) << result.err;
+    EXPECT_EQ(readFile(out), "the old output");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+
+    EXPECT_EQ(run({"-o", utf8(out), utf8(folder / "in.txt")}).status, 0);
+    EXPECT_EQ(readFile(out), "\u0627\u0644\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+TEST_F(Folder, AnOutputThatIsAlsoAnInputIsRefused) {
+    const fs::path in = folder / "in.txt";
+    writeFile(in, "hg\n");
+    const Result result = run({utf8(in), "--output", utf8(folder / "." / "in.txt")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kolvix-convert: " + utf8(folder / "." / "in.txt") +
+                              ": is also an input; write to another file\n");
+    EXPECT_EQ(readFile(in), "hg\n");
+}
+
+TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string first;
+    } wrong[] = {
+        {{"--to", "up"},
+         "kolvix-convert: invalid argument 'up' for '--to'; valid: arabic, english, auto\n"},
+        {{"--keys=all"},
+         "kolvix-convert: invalid argument 'all' for '--keys'; valid: layout, pairs\n"},
+        {{"-x"}, "kolvix-convert: invalid option -- 'x'\n"},
+        {{"--colour"}, "kolvix-convert: unrecognized option '--colour'\n"},
+        {{"-o"}, "kolvix-convert: option '--output' requires an argument\n"},
+    };
+    for (const auto& w : wrong) {
+        const Result result = run(w.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, w.first + "Usage: kolvix-convert [OPTION]... [FILE]...\n"
+                                        "Try 'kolvix-convert --help' for more information.\n");
+    }
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kolvix-convert [OPTION]... [FILE]...\n", 0), 0u);
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kolvix-convert (Kolvix) 1.", 0), 0u);
+    EXPECT_EQ(run({"--", "--to"}).err, "kolvix-convert: --to: No such file or directory\n")
+        << "after --, a file";
+}
