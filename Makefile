@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run bench soak fuzz screenshot format format-check clean
+.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run install bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
 # A benchmark that fails fails `make bench`, even when its output goes through tee.
@@ -52,6 +52,11 @@ test-windows: win32
 run: win32
 	@$(MAKE) --no-print-directory $(windows)
 	@bash tools/run-kolvix build/$(windows)
+
+# kolvix-convert and its manual page under PREFIX.
+PREFIX ?= /usr/local
+install: native
+	cmake --install build/native --prefix $(PREFIX)
 
 # Every figure, then one table of them: figure, floor, ratio, goal and whether it is met.
 bench: native win32
