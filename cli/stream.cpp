@@ -3,18 +3,61 @@
 
 #include "cp1256.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// What a map makes of ASCII and of the Arabic block, as UTF-8, made once for each map: the
+// maps change nothing else.
+struct PairTables {
+    struct Replacement {
+        unsigned char length;
+        char bytes[3];
+    };
+    std::array<Replacement, 128> ascii;
+    std::array<Replacement, 256> arabicBlock;
+
+    explicit PairTables(const KeyMap& map) {
+        auto fill = [&map](Replacement& r, char16_t unit) {
+            std::string utf8;
+            AppendUtf8(map.apply(unit), utf8);
+            r.length = static_cast<unsigned char>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), r.bytes);
+        };
+        for (char16_t c = 0; c < 128; ++c)
+            fill(ascii[c], c);
+        for (char16_t c = 0; c < 256; ++c)
+            fill(arabicBlock[c], static_cast<char16_t>(0x600 + c));
+    }
+};
+
+const PairTables& pairTables(const KeyMap& map) {
+    static const PairTables toArabic(EnglishToArabic), toEnglish(ArabicToEnglish);
+    return &map == &EnglishToArabic ? toArabic : toEnglish;
+}
+
+} // namespace
+
 void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out) {
+    const PairTables& t = pairTables(direction);
+    auto put = [&out](const PairTables::Replacement& r) { out.append(r.bytes, r.length); };
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeUtf8(text, i);
-        if (!d.length) { // not UTF-8: kept as it is
-            out.push_back(text[i++]);
-            continue;
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            put(t.ascii[b]);
+            ++i;
+        } else if ((b == 0xD8 || b == 0xD9 || b == 0xDA || b == 0xDB) && i + 1 < text.size() &&
+                   (s[i + 1] & 0xC0) == 0x80) {
+            put(t.arabicBlock[((b & 0x03) << 6) | (s[i + 1] & 0x3F)]);
+            i += 2;
+        } else {
+            // Everything else is kept: other characters, and bytes that are not UTF-8.
+            out.push_back(static_cast<char>(b));
+            ++i;
         }
-        if (d.code < 0x10000)
-            AppendUtf8(direction.apply(static_cast<char16_t>(d.code)), out);
-        else
-            out.append(text.substr(i, d.length));
-        i += d.length;
     }
 }
 
@@ -24,84 +67,107 @@ void StreamConverter::Feed(std::string_view block, bool atEnd, std::string& out)
     else
         pending_.append(block);
 
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t newline = pending_.find('\n', start);
-        if (newline != std::string::npos) {
-            ConvertPiece(std::string_view(pending_).substr(start, newline + 1 - start), true, false,
-                         out);
-            start = newline + 1;
-            continue;
-        }
-        const std::string_view rest = std::string_view(pending_).substr(start);
-        if (atEnd) {
-            ConvertPiece(rest, true, true, out);
-            start = pending_.size();
-        } else if (rest.size() > MaxPiece) {
-            // LAM and a cut character wait for what follows, whichever way the line goes.
-            const std::size_t ready = ConvertibleLength(rest, LayoutDirection::ToEnglish, false);
-            ConvertPiece(rest.substr(0, ready), false, false, out);
-            start += ready;
-        }
-        break;
+    // Whole lines are converted together; a line longer than a piece goes in pieces, LAM and a
+    // cut character waiting for what follows them, whichever way the line goes.
+    const std::string_view text = pending_;
+    std::size_t ready = text.size();
+    if (!atEnd) {
+        const std::size_t newline = text.rfind('\n');
+        ready = newline == std::string_view::npos ? 0 : newline + 1;
+        if (ready == 0 && text.size() > MaxPiece)
+            ready = ConvertibleLength(text, LayoutDirection::ToEnglish, false);
     }
-    pending_.erase(0, start);
+    if (ready > 0 || atEnd)
+        Convert(text.substr(0, ready), atEnd, out);
+    pending_.erase(0, ready);
 }
 
-void StreamConverter::ConvertPiece(std::string_view text, bool endsLine, bool atEnd,
-                                   std::string& out) {
+StreamConverter::Decision StreamConverter::Decide(std::string_view line) const {
+    if (settings_.to == Target::Arabic)
+        return Decision::ToArabic;
+    if (settings_.to == Target::English)
+        return Decision::ToEnglish;
+    // The layout whose letters the line holds more of is the one it was typed on.
+    const LetterCount letters = CountLetters(line);
+    if (letters.english > letters.arabic)
+        return Decision::ToArabic;
+    if (letters.arabic > letters.english)
+        return Decision::ToEnglish;
+    return Decision::Keep;
+}
+
+void StreamConverter::Convert(std::string_view text, bool atEnd, std::string& out) {
     if (!invalid_ && settings_.encoding == Encoding::Utf8)
         Check(text);
-    if (!lineDirection_ && !lineUnchanged_) {
-        if (settings_.to == Target::Arabic) {
-            lineDirection_ = LayoutDirection::ToArabic;
-        } else if (settings_.to == Target::English) {
-            lineDirection_ = LayoutDirection::ToEnglish;
-        } else {
-            // The layout whose letters the line holds more of is the one it was typed on.
-            const LetterCount letters = CountLetters(text);
-            if (letters.english > letters.arabic)
-                lineDirection_ = LayoutDirection::ToArabic;
-            else if (letters.arabic > letters.english)
-                lineDirection_ = LayoutDirection::ToEnglish;
-            else
-                lineUnchanged_ = true;
-        }
-    }
     std::string& target = settings_.encoding == Encoding::Utf8 ? out : converted_;
-    if (lineUnchanged_)
-        target.append(text);
-    else if (settings_.keys == Keys::Pairs)
-        ConvertPairs(
-            text, *lineDirection_ == LayoutDirection::ToArabic ? EnglishToArabic : ArabicToEnglish,
-            target);
-    else
-        ConvertLayout(text, *lineDirection_, target);
+    auto apply = [&](std::string_view run, Decision decision) {
+        if (decision == Decision::Keep)
+            target.append(run);
+        else if (settings_.keys == Keys::Pairs)
+            ConvertPairs(run, decision == Decision::ToArabic ? EnglishToArabic : ArabicToEnglish,
+                         target);
+        else
+            ConvertLayout(run,
+                          decision == Decision::ToArabic ? LayoutDirection::ToArabic
+                                                         : LayoutDirection::ToEnglish,
+                          target);
+    };
+    // Lines one after another that go the same way are converted as one run; with a fixed
+    // direction, that is the whole text.
+    std::size_t runStart = 0, at = 0;
+    std::optional<Decision> runDecision;
+    if (settings_.to != Target::Auto && !text.empty()) {
+        runDecision = Decide(text);
+        at = text.size();
+    }
+    while (at < text.size()) {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+        // The first line may be the rest of one whose head was decided already.
+        const Decision decision =
+            at == 0 && lineDecision_ ? *lineDecision_ : Decide(text.substr(at, end - at));
+        if (runDecision && decision != *runDecision) {
+            apply(text.substr(runStart, at - runStart), *runDecision);
+            runStart = at;
+        }
+        runDecision = decision;
+        at = end;
+    }
+    if (runDecision)
+        apply(text.substr(runStart), *runDecision);
     if (settings_.encoding == Encoding::Windows1256) {
         AppendUtf8AsCp1256(converted_, out);
         converted_.clear();
     }
-    if (endsLine || atEnd) {
-        lineDirection_.reset();
-        lineUnchanged_ = false;
-    }
+    // A line that goes on in the next piece goes on the way its head went.
+    if (atEnd || text.empty() || text.back() == '\n')
+        lineDecision_.reset();
+    else
+        lineDecision_ = runDecision;
 }
 
 void StreamConverter::Check(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\n') {
+    const std::size_t bad = FirstInvalidUtf8(text);
+    const std::string_view before =
+        text.substr(0, bad == std::string_view::npos ? text.size() : bad);
+    // Columns are counted only where they are needed: at a bad byte, or after a line's head.
+    const std::size_t lastLine = before.rfind('\n');
+    if (bad == std::string_view::npos && lastLine == before.size() - 1) {
+        for (const char* p = before.data(); (p = static_cast<const char*>(std::memchr(
+                                                 p, '\n', before.data() + before.size() - p)));
+             ++p)
+            ++here_.line;
+        here_.column = 1;
+        return;
+    }
+    for (const char c : before) {
+        if (c == '\n') {
             ++here_.line;
             here_.column = 1;
-            ++i;
-            continue;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++here_.column;
         }
-        const Decoded d = b < 0x80 ? Decoded{b, 1} : DecodeUtf8(text, i);
-        if (!d.length) {
-            invalid_ = here_;
-            return;
-        }
-        ++here_.column;
-        i += d.length;
     }
+    if (bad != std::string_view::npos)
+        invalid_ = here_;
 }

@@ -39,14 +39,17 @@ class StreamConverter {
     static constexpr std::size_t MaxPiece = 1 << 20;
 
   private:
-    void ConvertPiece(std::string_view text, bool endsLine, bool atEnd, std::string& out);
+    enum class Decision { ToArabic, ToEnglish, Keep };
+    Decision Decide(std::string_view line) const;
+    // Converts whole lines, or the head of a long line, or the rest at the end.
+    void Convert(std::string_view text, bool atEnd, std::string& out);
+    // Finds the first byte that is not UTF-8, counting lines up to it.
     void Check(std::string_view text);
 
     Settings settings_;
-    std::string pending_; // UTF-8 not converted yet: the unfinished line
-    std::string converted_;
-    std::optional<LayoutDirection> lineDirection_; // decided by the line's first piece
-    bool lineUnchanged_ = false;
+    std::string pending_;                  // UTF-8 not converted yet: the unfinished line
+    std::string converted_;                // before it becomes Windows-1256
+    std::optional<Decision> lineDecision_; // of a line whose head was converted already
     Place here_{1, 1};
     std::optional<Place> invalid_;
 };

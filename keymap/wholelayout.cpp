@@ -2,9 +2,32 @@
 #include "wholelayout.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
+// Most of the text is ASCII or two-byte sequences (Arabic): those are decoded here, the rest by
+// DecodeUtf8.
+inline Decoded decodeAt(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80)
+        return {b, 1};
+    if (b >= 0xC2 && b < 0xE0 && at + 1 < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at + 1]);
+        if ((c & 0xC0) == 0x80)
+            return {static_cast<char32_t>(((b & 0x1F) << 6) | (c & 0x3F)), 2};
+        return {};
+    }
+    return DecodeUtf8(text, at);
+}
+
+// Whether the eight bytes at p are all ASCII.
+inline bool asciiWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
 
 constexpr char32_t Lam = 0x0644;
 constexpr char32_t ArabicBlock = 0x0600;
@@ -95,35 +118,40 @@ void toArabic(std::string_view text, std::string& out) {
 
 void toEnglish(std::string_view text, std::string& out) {
     const Tables& t = tables();
-    out.reserve(out.size() + text.size());
+    // Nothing grows towards English: written in place, then cut.
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out.push_back(t.asciiToEnglish[byte]);
+            *to++ = t.asciiToEnglish[byte];
             ++i;
             continue;
         }
-        const Decoded d = DecodeUtf8(text, i);
+        const Decoded d = decodeAt(text, i);
         if (d.length == 0) { // not UTF-8: kept as it is
-            out.push_back(text[i]);
-            ++i;
+            *to++ = text[i++];
             continue;
         }
-        if (d.code == Lam) {
-            const Decoded next = DecodeUtf8(text, i + d.length);
+        if (d.code == Lam && i + d.length < text.size()) {
+            const Decoded next = decodeAt(text, i + d.length);
             if (const char key = next.length ? t.LamAlef(next.code) : 0) {
-                out.push_back(key);
+                *to++ = key;
                 i += d.length + next.length;
                 continue;
             }
         }
-        if (const char key = t.English(d.code))
-            out.push_back(key);
-        else
-            out.append(text.substr(i, d.length));
+        if (const char key = t.English(d.code)) {
+            *to++ = key;
+        } else {
+            std::memcpy(to, text.data() + i, d.length);
+            to += d.length;
+        }
         i += d.length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 } // namespace
@@ -205,16 +233,47 @@ std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool at
 }
 
 LetterCount CountLetters(std::string_view text) {
+    // What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after D8 or D9.
+    static const std::array<unsigned char, 256> starts = [] {
+        std::array<unsigned char, 256> made{};
+        for (int c = 'a'; c <= 'z'; ++c)
+            made[c] = made[c - 'a' + 'A'] = 1;
+        made[0xD8] = 2;
+        made[0xD9] = 3;
+        return made;
+    }();
     LetterCount count;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (starts[s[i]]) {
+        case 0:
+            break;
+        case 1:
             ++count.english;
-        } else if ((b == 0xD8 || b == 0xD9) && i + 1 < text.size()) {
-            const Decoded d = DecodeUtf8(text, i);
-            if (d.length && d.code >= 0x0621 && d.code <= 0x064A)
-                ++count.arabic;
+            break;
+        case 2: // U+0621..U+063F: D8 A1..D8 BF
+            count.arabic += i + 1 < n && s[i + 1] >= 0xA1 && s[i + 1] <= 0xBF;
+            break;
+        default: // U+0640..U+064A: D9 80..D9 8A
+            count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= 0x8A;
+            break;
         }
     }
     return count;
+}
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size() && asciiWord(text.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const Decoded d = decodeAt(text, i);
+        if (!d.length)
+            return i;
+        i += d.length;
+    }
+    return std::string_view::npos;
 }

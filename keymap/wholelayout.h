@@ -36,6 +36,9 @@ struct LetterCount {
 };
 LetterCount CountLetters(std::string_view text);
 
+// Where the first byte that is not part of a valid UTF-8 sequence stands, or npos.
+std::size_t FirstInvalidUtf8(std::string_view text);
+
 // The next UTF-8 sequence at text[at]: its code point and length, or a length of 0 when the
 // bytes there are not a complete, valid sequence.
 struct Decoded {

@@ -12,7 +12,7 @@ import re
 import sys
 import unicodedata
 
-XKB = sys.argv[2] if len(sys.argv) > 2 else "/usr/share/X11/xkb"
+XKB = sys.argv[2] if __name__ == "__main__" and len(sys.argv) > 2 else "/usr/share/X11/xkb"
 KEYSYMDEF = "/usr/include/X11/keysymdef.h"
 MAIN_BLOCK = (["TLDE"] + ["AE%02d" % i for i in range(1, 13)] + ["AD%02d" % i for i in range(1, 13)]
               + ["AC%02d" % i for i in range(1, 12)] + ["BKSL"] + ["AB%02d" % i for i in range(1, 11)])
@@ -90,4 +90,5 @@ def main():
         out.write("};\nconst std::size_t LayoutKeyCount = sizeof LayoutKeys / sizeof LayoutKeys[0];\n")
 
 
-main()
+if __name__ == "__main__":
+    main()
