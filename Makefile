@@ -1,7 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run install bench soak fuzz screenshot format format-check clean
+.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run install dist bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
+# Builds of one commit are the same wherever and whenever they are made: times come from it.
+export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 # A benchmark that fails fails `make bench`, even when its output goes through tee.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
@@ -52,6 +54,14 @@ test-windows: win32
 run: win32
 	@$(MAKE) --no-print-directory $(windows)
 	@bash tools/run-kolvix build/$(windows)
+
+# The release: the Windows zip, the Debian package of kolvix-convert, their checksums.
+dist: setup
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native -j $(JOBS) --target kolvix-convert kolvix-convert-manual
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert
+	@tools/make-dist
 
 # kolvix-convert and its manual page under PREFIX.
 PREFIX ?= /usr/local
