@@ -140,15 +140,17 @@ def throughput():
 
 
 def memory():
-    # 1 GiB: the same whole lines, about a MiB of them, 1024 times through the converter's pipe.
+    # 1 GiB: about a MiB of whole lines, 1024 times through the converter's pipe. GNU time
+    # measures it: a child of this Python would count Python's own pages from before its exec.
     sample = open(os.path.join(work, "mixed.txt"), "rb").read(1 << 20)
     sample = sample[:sample.rfind(b"\n") + 1]
-    converter = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-    for _ in range(1024):
-        converter.stdin.write(sample)
-    converter.stdin.close()
-    _, status, usage = os.wait4(converter.pid, 0)
-    peak = usage.ru_maxrss / 1024
+    with open(os.path.join(work, "sample.txt"), "wb") as out:
+        out.write(sample)
+    report = subprocess.run(
+        ["sh", "-c", "for i in $(seq 1024); do cat '%s'; done | /usr/bin/time -f %%M '%s' "
+         ">/dev/null" % (os.path.join(work, "sample.txt"), program)],
+        stderr=subprocess.PIPE, check=True).stderr.decode().split()
+    peak = int(report[-1]) / 1024
     print("memory: converting 1 GiB from a pipe, peak resident size %.1f MiB" % peak)
     figure("kolvix-convert peak memory on 1 GiB, MiB", "16 MiB", peak / 16, "<= 1")
 

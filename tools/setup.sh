@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine
   xvfb xauth x11-utils imagemagick
-  xkb-data x11proto-dev help2man locales
+  xkb-data x11proto-dev help2man locales time
 )
 
 missing=()
