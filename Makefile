@@ -44,10 +44,14 @@ test-native: native
 test-fuzz: fuzzers
 	ctest --preset fuzz
 
-test-windows: win32
+test-windows: setup
 	@if [ $(windows) = win64 ]; then \
 		echo "test: this machine cannot run 32-bit code; testing a 64-bit build of the same sources"; \
+		cmake --preset win32 >/dev/null && \
+		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert && \
 		ctest --preset win32 -R program_file && $(MAKE) --no-print-directory win64; \
+	else \
+		$(MAKE) --no-print-directory win32; \
 	fi
 	ctest --preset $(windows)
 
