@@ -18,10 +18,10 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
+found = importlib.util.spec_from_file_location(
     "layout", os.path.join(HERE, "..", "tools", "make-layout-table.py"))
-layout = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layout)
+layout = importlib.util.module_from_spec(found)
+found.loader.exec_module(layout)
 
 program, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
