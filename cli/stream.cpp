@@ -12,9 +12,10 @@ namespace {
 // What a map makes of ASCII and of the Arabic block, as UTF-8, made once for each map: the
 // maps change nothing else.
 struct PairTables {
+    // Copied whole: the length lands after the bytes and is written over by what follows.
     struct Replacement {
-        unsigned char length;
         char bytes[3];
+        unsigned char length;
     };
     std::array<Replacement, 128> ascii;
     std::array<Replacement, 256> arabicBlock;
@@ -40,9 +41,12 @@ const PairTables& pairTables(const KeyMap& map) {
 
 } // namespace
 
-void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out) {
+char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
     const PairTables& t = pairTables(direction);
-    auto put = [&out](const PairTables::Replacement& r) { out.append(r.bytes, r.length); };
+    auto put = [&to](const PairTables::Replacement& r) {
+        std::memcpy(to, &r, sizeof r);
+        to += r.length;
+    };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char b = s[i];
@@ -55,10 +59,18 @@ void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& o
             i += 2;
         } else {
             // Everything else is kept: other characters, and bytes that are not UTF-8.
-            out.push_back(static_cast<char>(b));
+            *to++ = static_cast<char>(b);
             ++i;
         }
     }
+    return to;
+}
+
+void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + ConvertedPairsBound(text.size()));
+    char* end = ConvertPairs(text, direction, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void StreamConverter::Feed(std::string_view block, bool atEnd, std::string& out) {
@@ -82,13 +94,12 @@ void StreamConverter::Feed(std::string_view block, bool atEnd, std::string& out)
     pending_.erase(0, ready);
 }
 
-StreamConverter::Decision StreamConverter::Decide(std::string_view line) const {
+StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) const {
     if (settings_.to == Target::Arabic)
         return Decision::ToArabic;
     if (settings_.to == Target::English)
         return Decision::ToEnglish;
     // The layout whose letters the line holds more of is the one it was typed on.
-    const LetterCount letters = CountLetters(line);
     if (letters.english > letters.arabic)
         return Decision::ToArabic;
     if (letters.arabic > letters.english)
@@ -97,44 +108,55 @@ StreamConverter::Decision StreamConverter::Decide(std::string_view line) const {
 }
 
 void StreamConverter::Convert(std::string_view text, bool atEnd, std::string& out) {
+    const bool automatic = settings_.to == Target::Auto;
+    if (automatic)
+        CountLineLetters(text, lines_);
     if (!invalid_ && settings_.encoding == Encoding::Utf8)
-        Check(text);
-    std::string& target = settings_.encoding == Encoding::Utf8 ? out : converted_;
+        Check(text, automatic ? &lines_ : nullptr);
+    // Converted into a buffer kept from call to call, then appended whole.
+    const std::size_t bound =
+        std::max(ConvertedLayoutBound(text.size()), ConvertedPairsBound(text.size()));
+    if (scratch_.size() < bound)
+        scratch_.resize(bound);
+    char* to = scratch_.data();
     auto apply = [&](std::string_view run, Decision decision) {
-        if (decision == Decision::Keep)
-            target.append(run);
-        else if (settings_.keys == Keys::Pairs)
-            ConvertPairs(run, decision == Decision::ToArabic ? EnglishToArabic : ArabicToEnglish,
-                         target);
-        else
-            ConvertLayout(run,
-                          decision == Decision::ToArabic ? LayoutDirection::ToArabic
-                                                         : LayoutDirection::ToEnglish,
-                          target);
+        if (decision == Decision::Keep) {
+            std::memcpy(to, run.data(), run.size());
+            to += run.size();
+        } else if (settings_.keys == Keys::Pairs) {
+            to = ConvertPairs(
+                run, decision == Decision::ToArabic ? EnglishToArabic : ArabicToEnglish, to);
+        } else {
+            to = ConvertLayout(run,
+                               decision == Decision::ToArabic ? LayoutDirection::ToArabic
+                                                              : LayoutDirection::ToEnglish,
+                               to);
+        }
     };
     // Lines one after another that go the same way are converted as one run; with a fixed
     // direction, that is the whole text.
-    std::size_t runStart = 0, at = 0;
     std::optional<Decision> runDecision;
-    if (settings_.to != Target::Auto && !text.empty()) {
-        runDecision = Decide(text);
-        at = text.size();
-    }
-    while (at < text.size()) {
-        const std::size_t newline = text.find('\n', at);
-        const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-        // The first line may be the rest of one whose head was decided already.
-        const Decision decision =
-            at == 0 && lineDecision_ ? *lineDecision_ : Decide(text.substr(at, end - at));
-        if (runDecision && decision != *runDecision) {
-            apply(text.substr(runStart, at - runStart), *runDecision);
-            runStart = at;
+    if (!automatic) {
+        runDecision = Decide(LetterCount{});
+        apply(text, *runDecision);
+    } else {
+        std::size_t runStart = 0, at = 0;
+        for (const LineLetters& line : lines_) {
+            // The first line may be the rest of one whose head was decided already.
+            const Decision decision =
+                at == 0 && lineDecision_ ? *lineDecision_ : Decide(line.letters);
+            if (runDecision && decision != *runDecision) {
+                apply(text.substr(runStart, at - runStart), *runDecision);
+                runStart = at;
+            }
+            runDecision = decision;
+            at = line.end;
         }
-        runDecision = decision;
-        at = end;
+        if (runDecision)
+            apply(text.substr(runStart), *runDecision);
     }
-    if (runDecision)
-        apply(text.substr(runStart), *runDecision);
+    std::string& target = settings_.encoding == Encoding::Utf8 ? out : converted_;
+    target.append(scratch_.data(), static_cast<std::size_t>(to - scratch_.data()));
     if (settings_.encoding == Encoding::Windows1256) {
         AppendUtf8AsCp1256(converted_, out);
         converted_.clear();
@@ -146,18 +168,22 @@ void StreamConverter::Convert(std::string_view text, bool atEnd, std::string& ou
         lineDecision_ = runDecision;
 }
 
-void StreamConverter::Check(std::string_view text) {
+void StreamConverter::Check(std::string_view text, const std::vector<LineLetters>* lines) {
     const std::size_t bad = FirstInvalidUtf8(text);
     const std::string_view before =
         text.substr(0, bad == std::string_view::npos ? text.size() : bad);
     // Columns are counted only where they are needed: at a bad byte, or after a line's head.
     const std::size_t lastLine = before.rfind('\n');
     if (bad == std::string_view::npos && lastLine == before.size() - 1) {
+        here_.column = 1;
+        if (lines) { // every one of them ends in a newline
+            here_.line += lines->size();
+            return;
+        }
         for (const char* p = before.data(); (p = static_cast<const char*>(std::memchr(
                                                  p, '\n', before.data() + before.size() - p)));
              ++p)
             ++here_.line;
-        here_.column = 1;
         return;
     }
     for (const char c : before) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class Target { Arabic, English, Auto };
 enum class Keys { Layout, Pairs };
@@ -40,15 +41,18 @@ class StreamConverter {
 
   private:
     enum class Decision { ToArabic, ToEnglish, Keep };
-    Decision Decide(std::string_view line) const;
+    Decision Decide(const LetterCount& letters) const;
     // Converts whole lines, or the head of a long line, or the rest at the end.
     void Convert(std::string_view text, bool atEnd, std::string& out);
-    // Finds the first byte that is not UTF-8, counting lines up to it.
-    void Check(std::string_view text);
+    // Finds the first byte that is not UTF-8, counting lines up to it; `lines` are the text's
+    // lines when they were found already.
+    void Check(std::string_view text, const std::vector<LineLetters>* lines);
 
     Settings settings_;
     std::string pending_;                  // UTF-8 not converted yet: the unfinished line
     std::string converted_;                // before it becomes Windows-1256
+    std::vector<char> scratch_;            // where a piece is converted
+    std::vector<LineLetters> lines_;       // of the piece being converted
     std::optional<Decision> lineDecision_; // of a line whose head was converted already
     Place here_{1, 1};
     std::optional<Place> invalid_;
@@ -56,3 +60,9 @@ class StreamConverter {
 
 // The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.
 void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out);
+// The same, written at `to`, which has room for ConvertedPairsBound(text.size()) bytes; returns
+// the end of what was written.
+constexpr std::size_t ConvertedPairsBound(std::size_t size) {
+    return size * 3 + 4;
+}
+char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to);

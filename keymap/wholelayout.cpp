@@ -1,9 +1,15 @@
 // The whole-layout conversion, done on UTF-8 bytes: ASCII by table, other characters decoded.
 #include "wholelayout.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,22 +28,25 @@ inline Decoded decodeAt(std::string_view text, std::size_t at) {
     return DecodeUtf8(text, at);
 }
 
+#if !defined(__SSE2__)
 // Whether the eight bytes at p are all ASCII.
 inline bool asciiWord(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return (word & 0x8080808080808080u) == 0;
 }
+#endif
 
 constexpr char32_t Lam = 0x0644;
 constexpr char32_t ArabicBlock = 0x0600;
 
 // Everything derived from the table, built on first use.
 struct Tables {
-    // Towards Arabic: the UTF-8 bytes each byte becomes (itself unless an ASCII key).
+    // Towards Arabic: the UTF-8 bytes each byte becomes (itself unless an ASCII key). Copied
+    // whole: the length lands after the bytes and is written over by what follows.
     struct Replacement {
-        unsigned char length;
         char bytes[7];
+        unsigned char length;
     };
     std::array<Replacement, 256> toArabic{};
     // Towards English: ASCII characters that the Arabic layout types, Arabic-block characters,
@@ -52,7 +61,7 @@ struct Tables {
 
     Tables() {
         for (unsigned b = 0; b < 256; ++b)
-            toArabic[b] = {1, {static_cast<char>(b)}};
+            toArabic[b] = {{static_cast<char>(b)}, 1};
         for (unsigned b = 0; b < 128; ++b)
             asciiToEnglish[b] = static_cast<char>(b);
         for (std::size_t i = 0; i < LayoutKeyCount; ++i) {
@@ -101,27 +110,26 @@ const Tables& tables() {
     return built;
 }
 
-void toArabic(std::string_view text, std::string& out) {
+char* toArabic(std::string_view text, char* to) {
     const Tables& t = tables();
-    const std::size_t start = out.size();
-    // Each byte becomes at most 4 bytes (LAM and an alef); every write copies a whole entry, so
-    // the buffer has room for one entry more, and is cut to what was written.
-    out.resize(start + text.size() * 4 + sizeof(Tables::Replacement::bytes));
-    char* to = out.data() + start;
+    // Each write copies a whole entry; the bound leaves room for the last one.
+    static_assert(sizeof(Tables::Replacement) == sizeof(std::uint64_t));
     for (const char c : text) {
-        const Tables::Replacement& r = t.toArabic[static_cast<unsigned char>(c)];
-        std::memcpy(to, r.bytes, sizeof r.bytes);
-        to += r.length;
+        // One load for the bytes and the length: on a little-endian processor the length is the
+        // word's top byte.
+        std::uint64_t entry;
+        std::memcpy(&entry, &t.toArabic[static_cast<unsigned char>(c)], sizeof entry);
+        std::memcpy(to, &entry, sizeof entry);
+        if constexpr (std::endian::native == std::endian::little)
+            to += entry >> 56;
+        else
+            to += entry & 0xFF;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
 }
 
-void toEnglish(std::string_view text, std::string& out) {
+char* toEnglish(std::string_view text, char* to) {
     const Tables& t = tables();
-    // Nothing grows towards English: written in place, then cut.
-    const std::size_t start = out.size();
-    out.resize(start + text.size());
-    char* to = out.data() + start;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -129,6 +137,21 @@ void toEnglish(std::string_view text, std::string& out) {
             *to++ = t.asciiToEnglish[byte];
             ++i;
             continue;
+        }
+        // Most of it: a character of the Arabic block other than LAM.
+        if (byte >= 0xD8 && byte <= 0xDB && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            const unsigned index = ((byte & 0x03u) << 6) | (next & 0x3Fu);
+            if ((next & 0xC0) == 0x80 && index != Lam - ArabicBlock) {
+                if (const char key = t.arabicBlockToEnglish[index]) {
+                    *to++ = key;
+                } else {
+                    std::memcpy(to, text.data() + i, 2);
+                    to += 2;
+                }
+                i += 2;
+                continue;
+            }
         }
         const Decoded d = decodeAt(text, i);
         if (d.length == 0) { // not UTF-8: kept as it is
@@ -151,11 +174,75 @@ void toEnglish(std::string_view text, std::string& out) {
         }
         i += d.length;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
 }
+
+// What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after D8 or D9.
+const std::array<unsigned char, 256> letterStarts = [] {
+    std::array<unsigned char, 256> made{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        made[c] = made[c - 'a' + 'A'] = 1;
+    made[0xD8] = 2;
+    made[0xD9] = 3;
+    return made;
+}();
+
+// Adds the letter that starts at s[i], if one does, to `count`.
+inline void countLetterAt(const unsigned char* s, std::size_t i, std::size_t n,
+                          LetterCount& count) {
+    switch (letterStarts[s[i]]) {
+    case 0:
+        break;
+    case 1:
+        ++count.english;
+        break;
+    case 2: // U+0621..U+063F: D8 A1..D8 BF
+        count.arabic += i + 1 < n && s[i + 1] >= 0xA1 && s[i + 1] <= 0xBF;
+        break;
+    default: // U+0640..U+064A: D9 80..D9 8A
+        count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= 0x8A;
+        break;
+    }
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time where the processor has SSE2; the byte loops give the same answers.
+
+// Lanes of `v` holding a byte from lo (above 0) to hi, as unsigned bytes.
+inline __m128i bytesIn(__m128i v, unsigned char lo, unsigned char hi) {
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i fromLo =
+        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((lo ^ 0x80) - 1)));
+    const __m128i aboveHi = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(hi ^ 0x80)));
+    return _mm_andnot_si128(aboveHi, fromLo);
+}
+
+inline unsigned maskOf(__m128i lanes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(lanes));
+}
+
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Set bits of a 16-bit mask by table: the processor's own count is not in the base x86-64 set.
+const std::array<unsigned char, 256> bitsSet = [] {
+    std::array<unsigned char, 256> made{};
+    for (unsigned b = 0; b < 256; ++b)
+        made[b] = static_cast<unsigned char>(std::popcount(b));
+    return made;
+}();
+
+inline std::size_t ones(unsigned mask) {
+    return bitsSet[mask & 0xFF] + bitsSet[mask >> 8];
+}
+#endif
 
 } // namespace
 
+char* ConvertLayout(std::string_view text, LayoutDirection to, char* out) {
+    return to == LayoutDirection::ToArabic ? toArabic(text, out) : toEnglish(text, out);
+}
 Decoded DecodeUtf8(std::string_view text, std::size_t at) {
     if (at >= text.size())
         return {};
@@ -206,10 +293,10 @@ void AppendUtf8(char32_t code, std::string& out) {
 }
 
 void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out) {
-    if (to == LayoutDirection::ToArabic)
-        toArabic(text, out);
-    else
-        toEnglish(text, out);
+    const std::size_t start = out.size();
+    out.resize(start + ConvertedLayoutBound(text.size()));
+    char* end = ConvertLayout(text, to, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool atEnd) {
@@ -233,43 +320,95 @@ std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool at
 }
 
 LetterCount CountLetters(std::string_view text) {
-    // What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after D8 or D9.
-    static const std::array<unsigned char, 256> starts = [] {
-        std::array<unsigned char, 256> made{};
-        for (int c = 'a'; c <= 'z'; ++c)
-            made[c] = made[c - 'a' + 'A'] = 1;
-        made[0xD8] = 2;
-        made[0xD9] = 3;
-        return made;
-    }();
     LetterCount count;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        countLetterAt(s, i, text.size(), count);
+    return count;
+}
+
+void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
+    lines.clear();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        switch (starts[s[i]]) {
-        case 0:
-            break;
-        case 1:
-            ++count.english;
-            break;
-        case 2: // U+0621..U+063F: D8 A1..D8 BF
-            count.arabic += i + 1 < n && s[i + 1] >= 0xA1 && s[i + 1] <= 0xBF;
-            break;
-        default: // U+0640..U+064A: D9 80..D9 8A
-            count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= 0x8A;
-            break;
+    LineLetters line;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A letter is counted where it starts; an Arabic letter needs the byte after it too.
+    for (; i + 17 <= n; i += 16) {
+        const __m128i bytes = load16(text.data() + i);
+        const __m128i next = load16(text.data() + i + 1);
+        const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        unsigned english = maskOf(bytesIn(lower, 'a', 'z'));
+        const __m128i d8 = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD8)));
+        const __m128i d9 = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD9)));
+        unsigned arabic = maskOf(_mm_or_si128(_mm_and_si128(d8, bytesIn(next, 0xA1, 0xBF)),
+                                              _mm_and_si128(d9, bytesIn(next, 0x80, 0x8A))));
+        for (unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))); newlines != 0;
+             newlines &= newlines - 1) {
+            const unsigned before = (newlines & (0u - newlines)) - 1;
+            line.letters.english += ones(english & before);
+            line.letters.arabic += ones(arabic & before);
+            english &= ~before;
+            arabic &= ~before;
+            line.end = i + static_cast<std::size_t>(std::countr_zero(newlines)) + 1;
+            lines.push_back(line);
+            line.letters = {};
+        }
+        line.letters.english += ones(english);
+        line.letters.arabic += ones(arabic);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == '\n') {
+            line.end = i + 1;
+            lines.push_back(line);
+            line.letters = {};
+        } else {
+            countLetterAt(s, i, n, line.letters);
         }
     }
-    return count;
+    if ((lines.empty() ? 0 : lines.back().end) < n) {
+        line.end = n;
+        lines.push_back(line);
+    }
 }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes of ASCII and two-byte sequences (Arabic among them) at a time; a sequence
+    // cut by the sixteenth byte ends at the first byte of the next sixteen.
+    unsigned cut = 0;
+    while (i + 16 <= text.size()) {
+        const __m128i bytes = load16(text.data() + i);
+        const unsigned high = maskOf(bytes);
+        const unsigned leads = maskOf(bytesIn(bytes, 0xC2, 0xDF));
+        const unsigned continuations = maskOf(bytesIn(bytes, 0x80, 0xBF));
+        if (high == (leads | continuations) && continuations == (((leads << 1) | cut) & 0xFFFF)) {
+            cut = leads >> 15;
+            i += 16;
+            continue;
+        }
+        // Anything else: one character at a time, from where the character there starts.
+        i -= cut;
+        for (const std::size_t stop = i + 16 + cut; i < stop;) {
+            const Decoded d = decodeAt(text, i);
+            if (!d.length)
+                return i;
+            i += d.length;
+        }
+        cut = 0;
+    }
+    i -= cut;
+#endif
     while (i < text.size()) {
+#if !defined(__SSE2__)
         if (i + 8 <= text.size() && asciiWord(text.data() + i)) {
             i += 8;
             continue;
         }
+#endif
         const Decoded d = decodeAt(text, i);
         if (!d.length)
             return i;

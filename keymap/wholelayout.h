@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct LayoutKey {
     char32_t english;    // what the US layout types: ASCII
@@ -24,6 +25,13 @@ enum class LayoutDirection { ToArabic, ToEnglish };
 // that are not UTF-8 pass through unchanged. Towards English, LAM followed by an alef (and the
 // ligature characters) becomes the one key that types the pair: "لا" is "b".
 void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out);
+// The same, written at `out`, which has room for ConvertedLayoutBound(text.size()) bytes (a key
+// types at most four bytes; whole table entries are copied, so a few more). Returns the end of
+// what was written.
+constexpr std::size_t ConvertedLayoutBound(std::size_t size) {
+    return size * 4 + 8;
+}
+char* ConvertLayout(std::string_view text, LayoutDirection to, char* out);
 
 // How much of `text` can be converted before the text after it is known: all of it at the end
 // of the input, otherwise all but an unfinished UTF-8 sequence and, towards English, a final
@@ -35,6 +43,13 @@ struct LetterCount {
     std::size_t english = 0, arabic = 0;
 };
 LetterCount CountLetters(std::string_view text);
+// The same for each line of `text` in one pass: where the line ends (after its '\n'; the last
+// line may have none) and its letters. Replaces the contents of `lines`.
+struct LineLetters {
+    std::size_t end = 0;
+    LetterCount letters;
+};
+void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines);
 
 // Where the first byte that is not part of a valid UTF-8 sequence stands, or npos.
 std::size_t FirstInvalidUtf8(std::string_view text);

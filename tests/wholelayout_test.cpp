@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,4 +112,73 @@ TEST(WholeLayout, LettersAreCountedForEachLayout) {
     const LetterCount count = CountLetters("ab, \u0627\u0644\u0633 1 \u0661\u064E");
     EXPECT_EQ(count.english, 2u);
     EXPECT_EQ(count.arabic, 3u) << "neither digits nor marks are letters";
+}
+
+// Texts made of pieces that put letters, lead bytes, line ends and bad bytes at every place of
+// the sixteen-byte steps the scans take.
+std::string piecesText(unsigned seed, const std::vector<std::string>& pieces, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % pieces.size()];
+    }
+    return text;
+}
+
+TEST(WholeLayout, LineLettersAreEachLinesLetters) {
+    const std::vector<std::string> pieces = {"a",    "Z",      "\n",       " ",
+                                             "1",    "\u0627", "\u0644",   "\u064E",
+                                             "\xD8", "\xD9\n", "\xD8\xC0", "\u06A4"};
+    std::vector<LineLetters> lines;
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        const std::string text = piecesText(seed, pieces, seed % 90);
+        CountLineLetters(text, lines);
+        std::size_t start = 0;
+        for (const LineLetters& line : lines) {
+            ASSERT_GT(line.end, start) << "seed " << seed;
+            const std::string_view one = std::string_view(text).substr(start, line.end - start);
+            EXPECT_EQ(one.find('\n'), line.end == text.size() && text.back() != '\n'
+                                          ? std::string_view::npos
+                                          : one.size() - 1)
+                << "seed " << seed << ": a line ends after its newline";
+            const LetterCount expected = CountLetters(one);
+            EXPECT_EQ(line.letters.english, expected.english) << "seed " << seed;
+            EXPECT_EQ(line.letters.arabic, expected.arabic) << "seed " << seed;
+            start = line.end;
+        }
+        EXPECT_EQ(start, text.size()) << "seed " << seed << ": every byte is in a line";
+    }
+}
+
+TEST(WholeLayout, TheFirstBadByteIsFoundWhereverItStands) {
+    auto byOneCharacter = [](std::string_view text) {
+        for (std::size_t i = 0; i < text.size();) {
+            const Decoded d = DecodeUtf8(text, i);
+            if (!d.length)
+                return i;
+            i += d.length;
+        }
+        return std::string_view::npos;
+    };
+    const std::vector<std::string> good = {"a",      " ",      "\n",         "\u0627",
+                                           "\u0644", "\u2026", "\U0001F600", "\u00E9"};
+    const std::vector<std::string> bad = {
+        "\x80",         "\xC0\xAF",         "\xC1", "\xD8", "\xE0\x80\x80",
+        "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xD8 "};
+    for (unsigned seed = 0; seed < 100; ++seed) {
+        const std::string text = piecesText(seed, good, 40);
+        EXPECT_EQ(FirstInvalidUtf8(text), std::string_view::npos) << "seed " << seed;
+        for (const std::string& wrong : bad)
+            for (std::size_t at = 0; at <= 40; at += 3) {
+                std::string broken = text;
+                // At a character's start: where a piece starts.
+                std::size_t place = 0;
+                for (std::size_t k = 0; k < at && place < broken.size(); ++k)
+                    place += DecodeUtf8(broken, place).length;
+                broken.insert(place, wrong);
+                EXPECT_EQ(FirstInvalidUtf8(broken), byOneCharacter(broken))
+                    << "seed " << seed << ", bad bytes at " << place;
+                EXPECT_EQ(FirstInvalidUtf8(broken), place) << "seed " << seed;
+            }
+    }
 }
