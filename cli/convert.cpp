@@ -169,15 +169,14 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
         return false;
     }
     StreamConverter converter(settings);
-    std::string block(64 * 1024, '\0'), converted;
+    std::string block(64 * 1024, '\0');
     bool readFailed = false;
-    auto write = [&] {
+    auto write = [&](std::string_view converted) {
         if (!converted.empty() && !writeFailed_ &&
             std::fwrite(converted.data(), 1, converted.size(), sink) != converted.size()) {
             writeFailed_ = true;
             Report(sinkName, ErrorText(errno));
         }
-        converted.clear();
     };
     try {
         for (;;) {
@@ -186,15 +185,13 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
                 readFailed = std::ferror(file) != 0;
                 break;
             }
-            converter.Feed(std::string_view(block).substr(0, got), false, converted);
-            write();
+            write(converter.Feed(std::string_view(block).substr(0, got), false));
             if (writeFailed_)
                 break;
         }
         if (readFailed)
             Report(shown, ErrorText(errno));
-        converter.Feed({}, true, converted);
-        write();
+        write(converter.Feed({}, true));
     } catch (const std::exception& error) {
         Report(shown, error.what());
         readFailed = true;

@@ -73,15 +73,19 @@ void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& o
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void StreamConverter::Feed(std::string_view block, bool atEnd, std::string& out) {
-    if (settings_.encoding == Encoding::Windows1256)
+std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
+    // The block itself is converted when no line waits from before it: no copy.
+    std::string_view text = block;
+    if (settings_.encoding == Encoding::Windows1256) {
         AppendCp1256AsUtf8(block, pending_);
-    else
+        text = pending_;
+    } else if (!pending_.empty()) {
         pending_.append(block);
+        text = pending_;
+    }
 
     // Whole lines are converted together; a line longer than a piece goes in pieces, LAM and a
     // cut character waiting for what follows them, whichever way the line goes.
-    const std::string_view text = pending_;
     std::size_t ready = text.size();
     if (!atEnd) {
         const std::size_t newline = text.rfind('\n');
@@ -89,9 +93,13 @@ void StreamConverter::Feed(std::string_view block, bool atEnd, std::string& out)
         if (ready == 0 && text.size() > MaxPiece)
             ready = ConvertibleLength(text, LayoutDirection::ToEnglish, false);
     }
-    if (ready > 0 || atEnd)
-        Convert(text.substr(0, ready), atEnd, out);
-    pending_.erase(0, ready);
+    const std::string_view converted =
+        ready > 0 || atEnd ? Convert(text.substr(0, ready), atEnd) : std::string_view();
+    if (text.data() == pending_.data())
+        pending_.erase(0, ready);
+    else
+        pending_.assign(text.substr(ready));
+    return converted;
 }
 
 StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) const {
@@ -107,7 +115,7 @@ StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) co
     return Decision::Keep;
 }
 
-void StreamConverter::Convert(std::string_view text, bool atEnd, std::string& out) {
+std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
     const bool automatic = settings_.to == Target::Auto;
     if (automatic)
         CountLineLetters(text, lines_);
@@ -155,17 +163,18 @@ void StreamConverter::Convert(std::string_view text, bool atEnd, std::string& ou
         if (runDecision)
             apply(text.substr(runStart), *runDecision);
     }
-    std::string& target = settings_.encoding == Encoding::Utf8 ? out : converted_;
-    target.append(scratch_.data(), static_cast<std::size_t>(to - scratch_.data()));
+    std::string_view converted(scratch_.data(), static_cast<std::size_t>(to - scratch_.data()));
     if (settings_.encoding == Encoding::Windows1256) {
-        AppendUtf8AsCp1256(converted_, out);
-        converted_.clear();
+        encoded_.clear();
+        AppendUtf8AsCp1256(converted, encoded_);
+        converted = encoded_;
     }
     // A line that goes on in the next piece goes on the way its head went.
     if (atEnd || text.empty() || text.back() == '\n')
         lineDecision_.reset();
     else
         lineDecision_ = runDecision;
+    return converted;
 }
 
 void StreamConverter::Check(std::string_view text, const std::vector<LineLetters>* lines) {

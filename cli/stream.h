@@ -29,10 +29,10 @@ class StreamConverter {
   public:
     explicit StreamConverter(Settings settings) : settings_(settings) {}
 
-    // Converts the next block of the input and appends what is ready to `out`; `atEnd` with the
-    // last block (which may be empty) flushes the rest. A block may end anywhere, even inside a
-    // character or between LAM and its alef.
-    void Feed(std::string_view block, bool atEnd, std::string& out);
+    // Converts the next block of the input and returns what is ready, valid until the next call;
+    // `atEnd` with the last block (which may be empty) flushes the rest. A block may end
+    // anywhere, even inside a character or between LAM and its alef.
+    std::string_view Feed(std::string_view block, bool atEnd);
     // The first byte that was not UTF-8 (in UTF-8 mode), once one was met.
     const std::optional<Place>& FirstInvalid() const { return invalid_; }
 
@@ -43,15 +43,15 @@ class StreamConverter {
     enum class Decision { ToArabic, ToEnglish, Keep };
     Decision Decide(const LetterCount& letters) const;
     // Converts whole lines, or the head of a long line, or the rest at the end.
-    void Convert(std::string_view text, bool atEnd, std::string& out);
+    std::string_view Convert(std::string_view text, bool atEnd);
     // Finds the first byte that is not UTF-8, counting lines up to it; `lines` are the text's
     // lines when they were found already.
     void Check(std::string_view text, const std::vector<LineLetters>* lines);
 
     Settings settings_;
     std::string pending_;                  // UTF-8 not converted yet: the unfinished line
-    std::string converted_;                // before it becomes Windows-1256
     std::vector<char> scratch_;            // where a piece is converted
+    std::string encoded_;                  // the piece in Windows-1256
     std::vector<LineLetters> lines_;       // of the piece being converted
     std::optional<Decision> lineDecision_; // of a line whose head was converted already
     Place here_{1, 1};

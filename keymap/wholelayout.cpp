@@ -58,6 +58,12 @@ struct Tables {
     // LAM followed by this alef: the key that types the pair.
     std::array<std::pair<char32_t, char>, 4> lamAlef{};
     std::size_t lamAlefs = 0;
+    // The same for the Arabic block as it stands in UTF-8: the key for the lead byte's two low
+    // bits and the byte after it, 0 for anything else. LAM is marked, to look for an alef after
+    // it: each alef is D8 and a byte, and lamAlefAfterD8 has the key for that byte.
+    static constexpr char LamMark = 1;
+    std::array<char, 4 * 256> arabicPairToEnglish{};
+    std::array<char, 256> lamAlefAfterD8{};
 
     Tables() {
         for (unsigned b = 0; b < 256; ++b)
@@ -86,6 +92,21 @@ struct Tables {
                 othersToEnglish[others++] = {key.arabic[0], english};
             }
         }
+        for (unsigned code = 0; code < 0x100; ++code)
+            arabicPairToEnglish[((code >> 6) << 8) | 0x80 | (code & 0x3F)] =
+                arabicBlockToEnglish[code];
+        bool alefsAfterD8 = true;
+        for (std::size_t i = 0; i < lamAlefs; ++i) {
+            std::string alef;
+            AppendUtf8(lamAlef[i].first, alef);
+            if (alef.size() == 2 && alef[0] == '\xD8')
+                lamAlefAfterD8[static_cast<unsigned char>(alef[1])] = lamAlef[i].second;
+            else
+                alefsAfterD8 = false;
+        }
+        // With an alef elsewhere, LAM goes the long way.
+        arabicPairToEnglish[(((Lam - ArabicBlock) >> 6) << 8) | 0x80 | (Lam & 0x3F)] =
+            alefsAfterD8 ? LamMark : 0;
     }
 
     char English(char32_t code) const {
@@ -114,9 +135,9 @@ char* toArabic(std::string_view text, char* to) {
     const Tables& t = tables();
     // Each write copies a whole entry; the bound leaves room for the last one.
     static_assert(sizeof(Tables::Replacement) == sizeof(std::uint64_t));
-    for (const char c : text) {
-        // One load for the bytes and the length: on a little-endian processor the length is the
-        // word's top byte.
+    // One load for the bytes and the length: on a little-endian processor the length is the
+    // word's top byte.
+    auto put = [&t, &to](char c) {
         std::uint64_t entry;
         std::memcpy(&entry, &t.toArabic[static_cast<unsigned char>(c)], sizeof entry);
         std::memcpy(to, &entry, sizeof entry);
@@ -124,7 +145,17 @@ char* toArabic(std::string_view text, char* to) {
             to += entry >> 56;
         else
             to += entry & 0xFF;
+    };
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (; end - from >= 4; from += 4) {
+        put(from[0]);
+        put(from[1]);
+        put(from[2]);
+        put(from[3]);
     }
+    for (; from != end; ++from)
+        put(*from);
     return to;
 }
 
@@ -138,18 +169,21 @@ char* toEnglish(std::string_view text, char* to) {
             ++i;
             continue;
         }
-        // Most of it: a character of the Arabic block other than LAM.
-        if (byte >= 0xD8 && byte <= 0xDB && i + 1 < text.size()) {
+        // Most of it: a key's character of the Arabic block.
+        if ((byte & 0xFC) == 0xD8 && i + 1 < text.size()) {
             const auto next = static_cast<unsigned char>(text[i + 1]);
-            const unsigned index = ((byte & 0x03u) << 6) | (next & 0x3Fu);
-            if ((next & 0xC0) == 0x80 && index != Lam - ArabicBlock) {
-                if (const char key = t.arabicBlockToEnglish[index]) {
-                    *to++ = key;
-                } else {
-                    std::memcpy(to, text.data() + i, 2);
-                    to += 2;
-                }
+            const char key = t.arabicPairToEnglish[((byte & 0x03u) << 8) | next];
+            if (key > Tables::LamMark) {
+                *to++ = key;
                 i += 2;
+                continue;
+            }
+            if (key == Tables::LamMark) {
+                const char pair = i + 3 < text.size() && text[i + 2] == '\xD8'
+                                      ? t.lamAlefAfterD8[static_cast<unsigned char>(text[i + 3])]
+                                      : 0;
+                *to++ = pair ? pair : t.arabicBlockToEnglish[Lam - ArabicBlock];
+                i += pair ? 4 : 2;
                 continue;
             }
         }

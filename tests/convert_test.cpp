@@ -171,12 +171,12 @@ TEST(KolvixConvert, ASequenceSplitAtAnyPlaceOfABlockConvertsAsAWhole) {
     for (const Target to : {Target::Arabic, Target::English, Target::Auto}) {
         StreamConverter whole({to, Keys::Layout, Encoding::Utf8});
         std::string expected;
-        whole.Feed(text, true, expected);
+        expected += whole.Feed(text, true);
         for (std::size_t cut = 0; cut <= text.size(); ++cut) {
             StreamConverter pieces({to, Keys::Layout, Encoding::Utf8});
             std::string out;
-            pieces.Feed(std::string_view(text).substr(0, cut), false, out);
-            pieces.Feed(std::string_view(text).substr(cut), true, out);
+            out += pieces.Feed(std::string_view(text).substr(0, cut), false);
+            out += pieces.Feed(std::string_view(text).substr(cut), true);
             EXPECT_EQ(out, expected) << "cut at " << cut;
         }
     }
@@ -190,8 +190,8 @@ TEST(KolvixConvert, ALineLongerThanAPieceIsConvertedWholeInBoundedMemory) {
     StreamConverter converter({Target::Auto, Keys::Layout, Encoding::Utf8});
     std::string out;
     for (std::size_t at = 0; at < line.size(); at += 65536)
-        converter.Feed(std::string_view(line).substr(at, 65536), false, out);
-    converter.Feed({}, true, out);
+        out += converter.Feed(std::string_view(line).substr(at, 65536), false);
+    out += converter.Feed({}, true);
     EXPECT_EQ(out, std::string(line.size() / 4, 'b'));
 }
 
