@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -12,13 +14,15 @@ namespace {
 // What a map makes of ASCII and of the Arabic block, as UTF-8, made once for each map: the
 // maps change nothing else.
 struct PairTables {
-    // Copied whole: the length lands after the bytes and is written over by what follows.
+    // Copied as one word: the length lands after the bytes and is written over by what follows.
     struct Replacement {
         char bytes[3];
         unsigned char length;
     };
-    std::array<Replacement, 128> ascii;
-    std::array<Replacement, 256> arabicBlock;
+    std::array<Replacement, 128> ascii{};
+    // By the lead byte's two low bits (D8 to DB) and the byte after it; a length of 0 where
+    // that byte does not continue the character.
+    std::array<Replacement, 4 * 256> arabicBlock{};
 
     explicit PairTables(const KeyMap& map) {
         auto fill = [&map](Replacement& r, char16_t unit) {
@@ -30,7 +34,8 @@ struct PairTables {
         for (char16_t c = 0; c < 128; ++c)
             fill(ascii[c], c);
         for (char16_t c = 0; c < 256; ++c)
-            fill(arabicBlock[c], static_cast<char16_t>(0x600 + c));
+            fill(arabicBlock[((c >> 6) << 8) | 0x80 | (c & 0x3F)],
+                 static_cast<char16_t>(0x600 + c));
     }
 };
 
@@ -43,25 +48,48 @@ const PairTables& pairTables(const KeyMap& map) {
 
 char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
     const PairTables& t = pairTables(direction);
+    static_assert(sizeof(PairTables::Replacement) == sizeof(std::uint32_t));
+    // One load for the bytes and the length: on a little-endian processor the length is the
+    // word's top byte.
     auto put = [&to](const PairTables::Replacement& r) {
-        std::memcpy(to, &r, sizeof r);
-        to += r.length;
+        std::uint32_t entry;
+        std::memcpy(&entry, &r, sizeof entry);
+        std::memcpy(to, &entry, sizeof entry);
+        if constexpr (std::endian::native == std::endian::little)
+            to += entry >> 24;
+        else
+            to += entry & 0xFF;
     };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
+        // Four ASCII bytes at a time while there are.
+        for (std::uint32_t four;
+             i + 4 <= text.size() && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0);
+             i += 4) {
+            put(t.ascii[s[i]]);
+            put(t.ascii[s[i + 1]]);
+            put(t.ascii[s[i + 2]]);
+            put(t.ascii[s[i + 3]]);
+        }
+        if (i == text.size())
+            break;
         const unsigned char b = s[i];
         if (b < 0x80) {
             put(t.ascii[b]);
             ++i;
-        } else if ((b == 0xD8 || b == 0xD9 || b == 0xDA || b == 0xDB) && i + 1 < text.size() &&
-                   (s[i + 1] & 0xC0) == 0x80) {
-            put(t.arabicBlock[((b & 0x03) << 6) | (s[i + 1] & 0x3F)]);
-            i += 2;
-        } else {
-            // Everything else is kept: other characters, and bytes that are not UTF-8.
-            *to++ = static_cast<char>(b);
-            ++i;
+            continue;
         }
+        if ((b & 0xFC) == 0xD8 && i + 1 < text.size()) {
+            const PairTables::Replacement& r = t.arabicBlock[((b & 0x03u) << 8) | s[i + 1]];
+            if (r.length) {
+                put(r);
+                i += 2;
+                continue;
+            }
+        }
+        // Everything else is kept: other characters, and bytes that are not UTF-8.
+        *to++ = static_cast<char>(b);
+        ++i;
     }
     return to;
 }
