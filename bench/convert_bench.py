@@ -114,23 +114,29 @@ def throughput():
                 out.write(piece)
                 written += len(piece)
 
-    def seconds(command):
-        best = None
-        for _ in range(3):
-            start = time.perf_counter()
-            subprocess.run(["sh", "-c", command + " >/dev/null"], check=True)
-            took = time.perf_counter() - start
-            best = took if best is None else min(best, took)
-        return best
+    def took(command):
+        start = time.perf_counter()
+        subprocess.run(["sh", "-c", command + " >/dev/null"], check=True)
+        return time.perf_counter() - start
 
-    cat = seconds("cat '%s' | cat" % path)
+    # cat and the converter take turns, so that a busy moment of the machine falls on both;
+    # each keeps its best time.
+    turns = {"cat": "cat '%s' | cat" % path}
+    for keys in ("layout", "pairs"):
+        turns[keys] = "cat '%s' | '%s' --keys %s" % (path, program, keys)
+    best = {}
+    for _ in range(7):
+        for name, command in turns.items():
+            best[name] = min(best.get(name, float("inf")), took(command))
+    cat = best["cat"]
     pairs = "".join(chr(k) for k in b"',./;[\\]acdefghijklmnopqrstuvwxyz")
     arabic = subprocess.run([program, "--keys", "pairs", "--to", "arabic"], input=pairs.encode(),
                             stdout=subprocess.PIPE, check=True).stdout.decode()
-    sed = seconds("cat '%s' | LC_ALL=C.UTF-8 sed 'y/%s/%s/'" % (
+    sed = min(took("cat '%s' | LC_ALL=C.UTF-8 sed 'y/%s/%s/'" % (
         path, pairs.replace("\\", "\\\\").replace("/", "\\/").replace("'", "'\\''"), arabic))
+        for _ in range(3))
     for keys in ("layout", "pairs"):
-        ours = seconds("cat '%s' | '%s' --keys %s" % (path, program, keys))
+        ours = best[keys]
         print("throughput, --keys %s: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s" % (
             keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6))
         figure("kolvix-convert --keys %s, 256 MiB through a pipe" % keys, "cat", cat / ours,
