@@ -55,7 +55,9 @@ def corpus():
         for english, arabic in catalog.items():
             if isinstance(english, str) and english and arabic and "\n" not in english + arabic \
                     and "\x00" not in english:
-                pairs.add((english, arabic))
+                # Text only: no message context ("label\x04Open"), no mnemonic marks ("_Open").
+                english = english.split("\x04")[-1]
+                pairs.add((english.replace("_", ""), arabic.replace("_", "")))
     return sorted(pairs)
 
 
@@ -161,6 +163,101 @@ def memory():
     figure("kolvix-convert peak memory on 1 GiB, MiB", "16 MiB", peak / 16, "<= 1")
 
 
+
+
+def words_figures():
+    """--to auto word by word against the per-line rule, on the catalogs' lines mistyped three
+    ways: whole lines, about 40 % of the words of a line, one word of a line."""
+    import random
+    import re
+    typed = keyboards()
+    english_to_arabic = {e: a for e, a in typed.values() if e != a}
+    arabic_to_english = {a: e for e, a in typed.values() if e != a}
+    pairs = corpus()
+    no_dictionaries = os.path.join(work, "no-dictionaries")
+    os.makedirs(no_dictionaries, exist_ok=True)
+    rules = {"word by word": [], "per line": ["--dictionaries", no_dictionaries]}
+    chance = random.Random(2026)
+
+    def split(line):
+        return re.split(r"(\s+)", line)
+
+    # (original tokens, typed tokens, which tokens were mistyped, meant language)
+    samples = {"whole lines": [], "some words": [], "one word": [], "typed right": []}
+    for language, originals, by_char in (
+            ("arabic", [a for _, a in pairs], arabic_to_english),
+            ("english", [e for e, _ in pairs], english_to_arabic)):
+        for line in originals:
+            tokens = split(line)
+            words = [i for i, t in enumerate(tokens) if t.strip() and mistype(t, by_char) != t]
+            samples["typed right"].append((tokens, tokens, set(), language))
+            if not words:
+                continue
+            whole = [mistype(t, by_char) for t in tokens]
+            samples["whole lines"].append((tokens, whole, set(words), language))
+            if len(words) < 2:
+                continue
+            some = set(chance.sample(words, max(1, round(len(words) * 0.4))))
+            samples["some words"].append(
+                (tokens, [mistype(t, by_char) if i in some else t for i, t in enumerate(tokens)],
+                 some, language))
+            one = {chance.choice(words)}
+            samples["one word"].append(
+                (tokens, [mistype(t, by_char) if i in one else t for i, t in enumerate(tokens)],
+                 one, language))
+
+    results = {}
+    for rule, options in rules.items():
+        for mode, lines in samples.items():
+            text = "\n".join("".join(typed_tokens) for _, typed_tokens, _, _ in lines) + "\n"
+            out = subprocess.run([program] + options, input=text.encode(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, check=True).stdout.decode()
+            results[(rule, mode)] = [split(line) for line in out.split("\n")[:-1]]
+
+    def share(hits, total):
+        return hits / total if total else 0.0
+
+    for rule in rules:
+        right = {}
+        for mode, lines in samples.items():
+            restored = results[(rule, mode)]
+            right[mode] = share(sum(r == o for (o, _, _, _), r in zip(lines, restored)),
+                                len(lines))
+        changed = total = 0
+        b_gh = b_gh_total = 0
+        for mode, lines in samples.items():
+            for (original, _, wrong, language), restored in zip(lines, results[(rule, mode)]):
+                for i, token in enumerate(original):
+                    if not token.strip():
+                        continue
+                    if i not in wrong:
+                        total += 1
+                        changed += i >= len(restored) or restored[i] != token
+                    elif language == "english" and ("b" in token or "gh" in token):
+                        b_gh_total += 1
+                        b_gh += i < len(restored) and restored[i] == token
+        print("words, %s: whole lines %.1f%%, some words %.1f%%, one word %.1f%%, "
+              "correct words changed %.2f%%, English words with b or gh %.1f%%" % (
+                  rule, right["whole lines"] * 100, right["some words"] * 100,
+                  right["one word"] * 100, share(changed, total) * 100,
+                  share(b_gh, b_gh_total) * 100))
+        results[rule] = (right, share(changed, total), share(b_gh, b_gh_total))
+    word, line = results["word by word"], results["per line"]
+    figure("auto, whole lines restored (per-line rule %.1f%%)" % (line[0]["whole lines"] * 100),
+           "per-line rule", word[0]["whole lines"] / max(line[0]["whole lines"], 1e-9), ">= 1")
+    partly = (word[0]["some words"] + word[0]["one word"]) / 2
+    figure("auto, lines with some words mistyped fully right (per-line rule %.1f%%)" % (
+        (line[0]["some words"] + line[0]["one word"]) / 2 * 100), "all lines", partly, ">= 0.9")
+    figure("auto, correct words changed (per-line rule %.2f%%)" % (line[1] * 100), "0.5 %",
+           word[1] / 0.005, "<= 1")
+    figure("auto, English words with b or gh typed on Arabic restored (per-line rule %.1f%%)" % (
+        line[2] * 100), "all words", word[2], ">= 0.95")
+
+
+if "--words" in sys.argv[3:]:
+    words_figures()
+    sys.exit(0)
 throughput()
 memory()
 real_text()
+words_figures()

@@ -5,6 +5,10 @@
 #include "stream.h"
 #include "version.h"
 
+#ifdef KOLVIX_DICTIONARIES
+#include "dictionaries.h"
+#endif
+
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -22,17 +26,32 @@ const char* const help =
     "\n"
     "  -t, --to=WHICH        arabic: text typed on the English layout that was meant as\n"
     "                          Arabic; english: text typed on the Arabic layout that was\n"
-    "                          meant as English; auto (the default): each line the way\n"
-    "                          its letters say, towards the layout it has fewer letters of\n"
-    "                          (a line with as many of each is left as it is)\n"
+    "                          meant as English; auto (the default): only what was typed\n"
+    "                          on the wrong layout, as explained below\n"
     "  -k, --keys=SET        layout (the default): every key of both layouts at both shift\n"
     "                          levels; pairs: only the 33 keys of the Kolvix window, exactly\n"
     "                          as the window converts them\n"
     "  -e, --encoding=NAME   utf-8 (the default) or windows-1256, for input and output\n"
     "  -o, --output=FILE     write to FILE instead of standard output; FILE is replaced only\n"
     "                          once everything succeeded, and may not be one of the inputs\n"
+#ifdef KOLVIX_DICTIONARIES
+    "  -d, --dictionaries=DIR  the folder of hunspell's en_US and ar dictionaries (by\n"
+    "                          default the system's: DICPATH, /usr/share/hunspell, ...)\n"
+#endif
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
+    "\n"
+#ifdef KOLVIX_DICTIONARIES
+    "With --to auto and the whole layout, each word is looked up in the English and Arabic\n"
+    "spelling dictionaries (packages hunspell-en-us and hunspell-ar): a word that is a word\n"
+    "as typed stays, a word whose conversion is a word is converted, and a word that is both\n"
+    "or neither goes the way the words around it went. Numbers, addresses and acronyms stay.\n"
+    "A line in which no word is found either way, and every line when the dictionaries are\n"
+    "missing, goes towards the layout it has fewer letters of (as many: left as it is).\n"
+#else
+    "With --to auto, each line goes towards the layout it has fewer letters of (a line\n"
+    "with as many of each is left as it is).\n"
+#endif
     "\n"
     "Line ends and a byte order mark are kept. Bytes that are not UTF-8 pass through\n"
     "unchanged; the first of them is reported as FILE:LINE:COLUMN. On the Arabic layout\n"
@@ -49,6 +68,7 @@ const char* const help =
 
 struct Arguments {
     Settings settings;
+    std::optional<std::string> dictionaries;
     std::vector<std::string> files;
     std::optional<std::string> output;
     bool help = false, version = false;
@@ -109,7 +129,11 @@ Arguments parse(const std::vector<std::string>& arguments) {
             }
         }
         static const std::pair<const char*, const char*> names[] = {
-            {"-t", "--to"}, {"-k", "--keys"}, {"-e", "--encoding"}, {"-o", "--output"}};
+            {"-t", "--to"},           {"-k", "--keys"}, {"-e", "--encoding"}, {"-o", "--output"},
+#ifdef KOLVIX_DICTIONARIES
+            {"-d", "--dictionaries"},
+#endif
+        };
         std::string option;
         for (const auto& [brief, full] : names)
             if (name == brief || name == full)
@@ -133,6 +157,8 @@ Arguments parse(const std::vector<std::string>& arguments) {
             parsed.settings.encoding = choose<Encoding>(
                 option, value,
                 {{"utf-8", Encoding::Utf8}, {"windows-1256", Encoding::Windows1256}});
+        else if (option == "--dictionaries")
+            parsed.dictionaries = value;
         else
             parsed.output = value;
     }
@@ -154,6 +180,10 @@ class Command {
     // Converts one input to `sink`; false when it could not be read. Sets writeFailed_.
     bool ConvertInput(const std::string& name, const Settings& settings, std::FILE* sink,
                       const std::string& sinkName);
+    // The dictionaries that --to auto goes word by word with; nullptr when it goes by lines.
+    std::unique_ptr<Lexicon> LoadLexicon(const Arguments& arguments);
+
+    std::unique_ptr<Lexicon> lexicon_;
 
     std::FILE *in_, *out_, *err_;
     bool writeFailed_ = false;
@@ -168,7 +198,7 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
         Report(shown, ErrorText(errno));
         return false;
     }
-    StreamConverter converter(settings);
+    StreamConverter converter(settings, lexicon_.get());
     std::string block(64 * 1024, '\0');
     bool readFailed = false;
     auto write = [&](std::string_view converted) {
@@ -206,6 +236,18 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
     return !readFailed;
 }
 
+std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
+    if (arguments.settings.to != Target::Auto || arguments.settings.keys != Keys::Layout)
+        return nullptr;
+#ifdef KOLVIX_DICTIONARIES
+    std::string missing;
+    if (auto dictionaries = Dictionaries::Load(arguments.dictionaries, missing))
+        return dictionaries;
+    std::fprintf(err_, "kolvix-convert: %s; deciding line by line\n", missing.c_str());
+#endif
+    return nullptr;
+}
+
 int Command::Run(const Arguments& arguments) {
     if (arguments.help) {
         std::fputs(help, out_);
@@ -235,6 +277,7 @@ int Command::Run(const Arguments& arguments) {
         }
         sink = replacement->File();
     }
+    lexicon_ = LoadLexicon(arguments);
     bool allRead = true;
     for (const std::string& file : arguments.files) {
         allRead = ConvertInput(file, arguments.settings, sink, sinkName) && allRead;

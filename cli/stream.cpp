@@ -101,6 +101,11 @@ void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& o
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+StreamConverter::StreamConverter(Settings settings, Lexicon* lexicon) : settings_(settings) {
+    if (lexicon && settings.to == Target::Auto && settings.keys == Keys::Layout)
+        words_.emplace(*lexicon);
+}
+
 std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
     // The block itself is converted when no line waits from before it: no copy.
     std::string_view text = block;
@@ -118,8 +123,13 @@ std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
     if (!atEnd) {
         const std::size_t newline = text.rfind('\n');
         ready = newline == std::string_view::npos ? 0 : newline + 1;
-        if (ready == 0 && text.size() > MaxPiece)
-            ready = ConvertibleLength(text, LayoutDirection::ToEnglish, false);
+        if (ready == 0 && text.size() > MaxPiece) {
+            // Word by word, a piece ends between words where it can.
+            const std::size_t space = words_ ? text.find_last_of(" \t") : std::string_view::npos;
+            ready = space != std::string_view::npos
+                        ? space + 1
+                        : ConvertibleLength(text, LayoutDirection::ToEnglish, false);
+        }
     }
     const std::string_view converted =
         ready > 0 || atEnd ? Convert(text.substr(0, ready), atEnd) : std::string_view();
@@ -179,8 +189,23 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
         std::size_t runStart = 0, at = 0;
         for (const LineLetters& line : lines_) {
             // The first line may be the rest of one whose head was decided already.
-            const Decision decision =
-                at == 0 && lineDecision_ ? *lineDecision_ : Decide(line.letters);
+            const bool rest = at == 0 && lineDecision_;
+            if (words_ && !rest) {
+                if (runDecision) {
+                    apply(text.substr(runStart, at - runStart), *runDecision);
+                    runDecision.reset();
+                    runStart = at;
+                }
+                const Decision byLetters = Decide(line.letters);
+                std::optional<LayoutDirection> way;
+                if (byLetters != Decision::Keep)
+                    way = byLetters == Decision::ToArabic ? LayoutDirection::ToArabic
+                                                          : LayoutDirection::ToEnglish;
+                to = words_->Convert(text.substr(at, line.end - at), way, to);
+                at = runStart = line.end;
+                continue;
+            }
+            const Decision decision = rest ? *lineDecision_ : Decide(line.letters);
             if (runDecision && decision != *runDecision) {
                 apply(text.substr(runStart, at - runStart), *runDecision);
                 runStart = at;

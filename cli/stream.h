@@ -3,6 +3,7 @@
 
 #include "keymap.h"
 #include "wholelayout.h"
+#include "words.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,8 @@ struct Place {
 
 class StreamConverter {
   public:
-    explicit StreamConverter(Settings settings) : settings_(settings) {}
+    // With a lexicon, --to auto with the whole layout goes word by word.
+    explicit StreamConverter(Settings settings, Lexicon* lexicon = nullptr);
 
     // Converts the next block of the input and returns what is ready, valid until the next call;
     // `atEnd` with the last block (which may be empty) flushes the rest. A block may end
@@ -56,6 +58,7 @@ class StreamConverter {
     std::optional<Decision> lineDecision_; // of a line whose head was converted already
     Place here_{1, 1};
     std::optional<Place> invalid_;
+    std::optional<WordConverter> words_;
 };
 
 // The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.

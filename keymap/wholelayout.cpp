@@ -58,6 +58,8 @@ struct Tables {
     // LAM followed by this alef: the key that types the pair.
     std::array<std::pair<char32_t, char>, 4> lamAlef{};
     std::size_t lamAlefs = 0;
+    // The ligature character of each such pair, and its alef.
+    std::array<std::pair<char32_t, char32_t>, 4> ligatureAlef{};
     // The same for the Arabic block as it stands in UTF-8: the key for the lead byte's two low
     // bits and the byte after it, 0 for anything else. LAM is marked, to look for an alef after
     // it: each alef is D8 and a byte, and lamAlefAfterD8 has the key for that byte.
@@ -82,6 +84,7 @@ struct Tables {
             std::memcpy(r.bytes, arabic.data(), arabic.size());
 
             if (key.arabic[1]) {
+                ligatureAlef[lamAlefs] = {key.arabicForm, key.arabic[1]};
                 lamAlef[lamAlefs++] = {key.arabic[1], english};
                 othersToEnglish[others++] = {key.arabicForm, english};
             } else if (key.arabic[0] < 0x80) {
@@ -115,6 +118,13 @@ struct Tables {
         for (std::size_t i = 0; i < others; ++i)
             if (othersToEnglish[i].first == code)
                 return othersToEnglish[i].second;
+        return 0;
+    }
+
+    char32_t LigatureAlef(char32_t form) const {
+        for (std::size_t i = 0; i < lamAlefs; ++i)
+            if (ligatureAlef[i].first == form)
+                return ligatureAlef[i].second;
         return 0;
     }
 
@@ -331,6 +341,53 @@ void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out) 
     out.resize(start + ConvertedLayoutBound(text.size()));
     char* end = ConvertLayout(text, to, out.data() + start);
     out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::vector<std::string> EnglishReadings(std::string_view text, std::size_t limit) {
+    const Tables& t = tables();
+    // The text in pieces: converted runs, and between them the two ways of each pair.
+    std::vector<std::string> runs(1);
+    std::vector<std::pair<std::string, std::string>> pairs; // one key, two keys
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = decodeAt(text, i);
+        if (d.length) {
+            char32_t alef = 0;
+            std::size_t length = d.length;
+            if (d.code == Lam) {
+                const Decoded next = decodeAt(text, i + d.length);
+                if (next.length && t.LamAlef(next.code)) {
+                    alef = next.code;
+                    length += next.length;
+                }
+            } else {
+                alef = t.LigatureAlef(d.code);
+            }
+            if (alef) {
+                std::string twoKeys;
+                twoKeys.push_back(t.English(Lam));
+                twoKeys.push_back(t.English(alef));
+                pairs.emplace_back(std::string(1, t.LamAlef(alef)), twoKeys);
+                runs.emplace_back();
+                i += length;
+                continue;
+            }
+        }
+        const std::size_t length = d.length ? d.length : 1;
+        ConvertLayout(text.substr(i, length), LayoutDirection::ToEnglish, runs.back());
+        i += length;
+    }
+    std::vector<std::string> readings;
+    const std::size_t ways = pairs.size() < 16 ? std::size_t{1} << pairs.size() : limit;
+    for (std::size_t way = 0; way < ways && readings.size() < limit; ++way) {
+        std::string reading = runs[0];
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const bool twoKeys = k < 32 && (way >> k & 1);
+            reading += twoKeys ? pairs[k].second : pairs[k].first;
+            reading += runs[k + 1];
+        }
+        readings.push_back(std::move(reading));
+    }
+    return readings;
 }
 
 std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool atEnd) {

@@ -33,6 +33,11 @@ constexpr std::size_t ConvertedLayoutBound(std::size_t size) {
 }
 char* ConvertLayout(std::string_view text, LayoutDirection to, char* out);
 
+// Every way the keys may have typed Arabic `text`, converted towards English: a LAM and alef
+// pair (or its ligature character) is typed by its one key or by LAM's key and the alef's.
+// The one-key way of every pair comes first, as ConvertLayout gives it; at most `limit` ways.
+std::vector<std::string> EnglishReadings(std::string_view text, std::size_t limit);
+
 // How much of `text` can be converted before the text after it is known: all of it at the end
 // of the input, otherwise all but an unfinished UTF-8 sequence and, towards English, a final
 // LAM that an alef may follow.

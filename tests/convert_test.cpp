@@ -84,6 +84,7 @@ struct Case {
     const char* why;
     std::vector<std::string> options;
     std::string input, output;
+    bool byLines = false; // --to auto's rule without dictionaries
 };
 
 const Case cases[] = {
@@ -91,11 +92,13 @@ const Case cases[] = {
     {"auto: a line of English letters was meant as Arabic, an Arabic one as English",
      {},
      "hgsghl\n\u0627\u0644\u0633\u0644\u0627\u0645\n",
-     "\u0627\u0644\u0633\u0644\u0627\u0645\nhgsbl\n"},
+     "\u0627\u0644\u0633\u0644\u0627\u0645\nhgsbl\n",
+     true},
     {"auto: a line with as many letters of each, or none, stays",
      {},
      "ab \u0627\u0644\n123\n",
-     "ab \u0627\u0644\n123\n"},
+     "ab \u0627\u0644\n123\n",
+     true},
     {"the lam-alef keys and both shift levels",
      {"--to", "arabic"},
      "bB~Q",
@@ -115,18 +118,34 @@ const Case cases[] = {
      {"--encoding", "windows-1256", "--to", "arabic"},
      "hgsghl\r\n",
      "\xC7\xE1\xD3\xE1\xC7\xE3\r\n"},
-    {"Windows-1256 towards English", {"-e", "windows-1256"}, "\xC7\xE1\xD3\xE1\xC7\xE3", "hgsbl"},
+    {"Windows-1256 towards English",
+     {"-e", "windows-1256"},
+     "\xC7\xE1\xD3\xE1\xC7\xE3",
+     "hgsbl",
+     true},
 };
 
 } // namespace
 
-TEST(KolvixConvert, CasesForBothKeySetsAndDirections) {
+TEST_F(Folder, CasesForBothKeySetsAndDirections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const Result result = run(c.options, c.input);
+        std::vector<std::string> options = c.options;
+        std::string said;
+#ifndef _WIN32
+        // Natively, --to auto goes word by word where the dictionaries are: not in this folder.
+        if (c.byLines) {
+            options.insert(options.end(), {"--dictionaries", utf8(folder)});
+            said = "kolvix-convert: the English (en_US) and Arabic (ar) dictionaries not found "
+                   "in " +
+                   utf8(folder) +
+                   "; install hunspell-en-us and hunspell-ar; deciding line by line\n";
+        }
+#endif
+        const Result result = run(options, c.input);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.output);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, said);
     }
 }
 
@@ -223,20 +242,20 @@ TEST(KolvixConvert, EveryWindows1256ByteIsTheSystemsCharacter) {
 }
 
 TEST_F(Folder, FilesInTurnIntoAnOutputNamedInArabic) {
-    writeFile(folder / "one.txt", "hg\n");
-    writeFile(folder / u8"\u0645\u0644\u0641.txt", "\u0627\u0644\n");
+    writeFile(folder / "one.txt", "hgsghl\n");
+    writeFile(folder / u8"\u0645\u0644\u0641.txt", "\u0627\u062B\u0645\u0645\u062E\n");
     const fs::path out = folder / u8"\u0646\u0627\u062A\u062C.txt";
     const Result result =
         run({utf8(folder / "one.txt"), utf8(folder / u8"\u0645\u0644\u0641.txt"), "-o", utf8(out)});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(readFile(out), "\u0627\u0644\nhg\n");
+    EXPECT_EQ(readFile(out), "\u0627\u0644\u0633\u0644\u0627\u0645\nhello\n");
 }
 
 TEST_F(Folder, AFailedRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
     const fs::path out = folder / "out.txt";
     writeFile(out, "the old output");
-    writeFile(folder / "in.txt", "hg\n");
+    writeFile(folder / "in.txt", "hgsghl\n");
     const Result result =
         run({"-o", utf8(out), utf8(folder / "in.txt"), utf8(folder / "missing.txt")});
     EXPECT_EQ(result.status, 1);
@@ -245,7 +264,7 @@ TEST_F(Folder, AFailedRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 
     EXPECT_EQ(run({"-o", utf8(out), utf8(folder / "in.txt")}).status, 0);
-    EXPECT_EQ(readFile(out), "\u0627\u0644\n");
+    EXPECT_EQ(readFile(out), "\u0627\u0644\u0633\u0644\u0627\u0645\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 

@@ -1,0 +1,433 @@
+// Words are told apart by the dictionaries; the rest follow their neighbours, since a wrong
+// layout stays on for a while once it is on.
+#include "words.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Marks that set the direction of text, and joiners: invisible, at either end of a word.
+bool isFormatMark(char32_t code) { return code >= 0x200B && code <= 0x200F; }
+
+// The word inside the punctuation that may stand before and after a word; anything else stays
+// and makes it no word.
+std::string core(std::string_view text, std::u32string_view before, std::u32string_view after) {
+    auto at = [&text](std::size_t i) {
+        const Decoded d = DecodeUtf8(text, i);
+        return d.length ? d : Decoded{0xFFFD, 1};
+    };
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const Decoded d = at(begin);
+        if (!isFormatMark(d.code) && before.find(d.code) == std::u32string_view::npos)
+            break;
+        begin += d.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1; // the character that ends there
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        const Decoded d = at(start);
+        if (start + d.length != end ||
+            (!isFormatMark(d.code) && after.find(d.code) == std::u32string_view::npos))
+            break;
+        end = start;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string englishCore(std::string_view text) {
+    return core(text, U"\"'([{<", U".,;:!?)]}>\"'");
+}
+
+std::string arabicCore(std::string_view text) {
+    return core(text, U"\"'([{<\u00AB", U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F");
+}
+
+// The most common words of each language. A short word is often a word in both languages as
+// typed on either layout ("of" is "خب"); the common one is the one meant. One letter alone is
+// a word only if it is here.
+bool common(std::string_view word, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool commonEnglish(std::string word) {
+    if (word.size() == 1) // "I" only as a capital
+        return word == "a" || word == "A" || word == "I";
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return common(
+        word,
+        {"a",     "about", "after", "all",   "also",  "an",    "and",   "any",   "are",   "as",
+         "at",    "be",    "been",  "but",   "by",    "can",   "could", "did",   "do",    "does",
+         "each",  "for",   "from",  "get",   "had",   "has",   "have",  "he",    "her",   "here",
+         "him",   "his",   "how",   "i",     "if",    "in",    "into",  "is",    "it",    "its",
+         "just",  "like",  "may",   "me",    "more",  "most",  "must",  "my",    "new",   "no",
+         "not",   "now",   "of",    "on",    "one",   "only",  "or",    "other", "our",   "out",
+         "over",  "she",   "should", "so",   "some",  "such",  "than",  "that",  "the",   "their",
+         "them",  "then",  "there", "these", "they",  "this",  "those", "to",    "too",   "two",
+         "up",    "us",    "use",   "used",  "very",  "was",   "we",    "were",  "what",  "when",
+         "where", "which", "while", "who",   "why",   "will",  "with",  "would", "yes",   "you",
+         "your",  "file",  "files", "show",  "key",   "name",  "open",  "save",  "text",  "error",
+         "line",  "page",  "user",  "set",   "list",  "type",  "value", "data",  "off",   "see"});
+}
+
+bool commonArabic(std::string_view word) {
+    return common(word, {"\u0641\u064A", "\u0645\u0646", "\u0639\u0644\u0649", "\u0625\u0644\u0649",
+                         "\u0627\u0644\u0649", "\u0639\u0646", "\u0623\u0646", "\u0627\u0646",
+                         "\u0625\u0646", "\u0644\u0627", "\u0645\u0627", "\u0647\u0630\u0627",
+                         "\u0647\u0630\u0647", "\u0627\u0644\u062A\u064A", "\u0627\u0644\u0630\u064A",
+                         "\u0643\u0627\u0646", "\u0643\u0627\u0646\u062A", "\u0645\u0639", "\u0623\u0648",
+                         "\u0627\u0648", "\u0648", "\u062B\u0645", "\u0642\u062F", "\u0644\u0645",
+                         "\u0644\u0646", "\u0643\u0644", "\u0628\u0639\u062F", "\u0642\u0628\u0644",
+                         "\u0639\u0646\u062F", "\u0647\u0644", "\u0625\u0630\u0627", "\u0627\u0630\u0627",
+                         "\u062D\u062A\u0649", "\u063A\u064A\u0631", "\u0628\u064A\u0646", "\u0647\u0648",
+                         "\u0647\u064A", "\u0647\u0645", "\u0630\u0644\u0643", "\u062A\u0644\u0643",
+                         "\u064A\u062A\u0645", "\u0645\u0644\u0641", "\u0647\u0646\u0627", "\u0623\u064A",
+                         "\u0627\u064A", "\u0643\u0645\u0627", "\u0644\u0642\u062F", "\u0628\u0647",
+                         "\u0628\u0647\u0627", "\u0644\u0647", "\u0644\u0647\u0627", "\u0641\u064A\u0647",
+                         "\u0645\u0646\u0647", "\u0639\u0644\u064A\u0647", "\u0644\u064A\u0633",
+                         "\u064A\u0645\u0643\u0646", "\u062A\u0645", "\u0623\u0643\u062B\u0631",
+                         "\u0639\u062F\u0645", "\u062E\u0637\u0623", "\u0627\u0633\u0645", "\u0646\u0648\u0639",
+                         "\u064A\u062C\u0628", "\u0643\u0627\u0646", "\u0644\u0643\u0646", "\u0623\u064A\u0636\u0627",
+                         "\u0646\u0639\u0645", "\u0644\u0643\u0644", "\u0645\u0646\u0630", "\u0641\u0642\u0637",
+                         "\u062C\u062F\u064A\u062F", "\u0641\u062A\u062D", "\u062D\u0641\u0638", "\u0646\u0635"});
+}
+
+// Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.
+bool isNumber(std::string_view token) {
+    bool digits = false;
+    for (const char c : token) {
+        if (isDigit(c))
+            digits = true;
+        else if (!std::strchr("+-.,:/%", c))
+            return false;
+    }
+    return digits;
+}
+
+bool isAddress(std::string_view token) {
+    if (token.find("://") != std::string_view::npos)
+        return true;
+    for (std::string_view scheme : {"http", "https", "ftp"})
+        if (token == scheme)
+            return true;
+    if (token.size() > 4 && (token.substr(0, 4) == "www." || token.substr(0, 4) == "WWW."))
+        return true;
+    const std::size_t at = token.find('@');
+    return at != std::string_view::npos && at > 0 &&
+           token.find('.', at) != std::string_view::npos;
+}
+
+// A placeholder of a program's messages: %s, %lu, %1$d, %Y, &lt;, &#160;.
+bool isPlaceholder(std::string_view token) {
+    for (std::size_t i = 0; i + 1 < token.size(); ++i) {
+        if (token[i] == '%') {
+            std::size_t k = i + 1;
+            while (k < token.size() && (isDigit(token[k]) || std::strchr("$.-+#*", token[k])))
+                ++k;
+            if (k < token.size() && ((token[k] >= 'a' && token[k] <= 'z') ||
+                                     (token[k] >= 'A' && token[k] <= 'Z')))
+                return true;
+        } else if (token[i] == '&') {
+            const std::size_t end = token.find(';', i);
+            if (end != std::string_view::npos && end > i + 1 && end - i <= 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Two capital letters or more and no small ones: USB, UTF-8, MP3.
+bool isAcronym(std::string_view token) {
+    std::size_t capitals = 0;
+    for (const char c : token) {
+        if (c >= 'a' && c <= 'z')
+            return false;
+        capitals += c >= 'A' && c <= 'Z';
+    }
+    return capitals >= 2;
+}
+
+} // namespace
+
+struct WordConverter::Found {
+    bool word = false, common = false;
+};
+
+namespace {
+
+bool isMark(char32_t code) { return code >= 0x064B && code <= 0x0652; }
+
+} // namespace
+
+// A word the dictionary knows, or a common word. Two letters without a vowel are words by
+// chance too often ("kl", "hg"); one letter is a word only if a common one.
+WordConverter::Found WordConverter::English(const std::string& core) {
+    if (commonEnglish(core))
+        return {true, true};
+    std::size_t letters = 0, vowels = 0;
+    for (const char c : core) {
+        const char small = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        letters += small >= 'a' && small <= 'z';
+        vowels += std::strchr("aeiouy", small) != nullptr && small != 0;
+    }
+    return {(letters >= 3 || (letters == 2 && vowels > 0)) && lexicon_.English(core), false};
+}
+
+namespace {
+
+// Capital letters and digits only, two letters or more: an acronym.
+bool isCapitals(std::string_view word) {
+    return isAcronym(word) && std::all_of(word.begin(), word.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || isDigit(c);
+           });
+}
+
+} // namespace
+
+// The same in Arabic, where a word cannot begin with a vowel mark; two letters will do.
+WordConverter::Found WordConverter::Arabic(const std::string& core) {
+    if (commonArabic(core))
+        return {true, true};
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < core.size();) {
+        const Decoded d = DecodeUtf8(core, i);
+        if (!d.length || (i == 0 && isMark(d.code)))
+            return {};
+        letters += d.code >= 0x0621 && d.code <= 0x064A;
+        i += d.length;
+    }
+    return {letters >= 2 && lexicon_.Arabic(core), false};
+}
+
+double WordConverter::ArabicLook(const std::string& core) {
+    // A vowel mark cannot begin a word.
+    const Decoded first = DecodeUtf8(core, 0);
+    return first.length && isMark(first.code) ? -3.0 : lexicon_.ArabicLook(core);
+}
+
+double WordConverter::LooksArabic(std::string_view text) {
+    std::string conversion;
+    ConvertLayout(text, LayoutDirection::ToArabic, conversion);
+    return ArabicLook(arabicCore(conversion));
+}
+
+double WordConverter::LooksEnglish(std::string_view text) {
+    std::string conversion;
+    ConvertLayout(text, LayoutDirection::ToEnglish, conversion);
+    return lexicon_.EnglishLook(englishCore(conversion));
+}
+
+WordConverter::Found WordConverter::AsArabic(std::string_view text) {
+    std::string conversion;
+    ConvertLayout(text, LayoutDirection::ToArabic, conversion);
+    return Arabic(arabicCore(conversion));
+}
+
+WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
+    // LAM and an alef come from one key or two: the dictionary says which.
+    for (std::string& candidate : EnglishReadings(text, 16)) {
+        // A placeholder typed on the Arabic layout: "%س" is "%s".
+        if (isPlaceholder(candidate)) {
+            reading = std::move(candidate);
+            return {true, true};
+        }
+        // An acronym typed on the Arabic layout is marks and signs: "ٌ×'" is "ROM".
+        const bool typedThere = std::any_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        });
+        if (typedThere && isCapitals(englishCore(candidate))) {
+            reading = std::move(candidate);
+            return {true, false};
+        }
+        if (const Found found = English(englishCore(candidate)); found.word) {
+            reading = std::move(candidate);
+            return found;
+        }
+    }
+    return {};
+}
+
+void WordConverter::Classify(std::string_view line, Token& token) {
+    const std::string_view text = line.substr(token.begin, token.end - token.begin);
+    const LetterCount letters = CountLetters(text);
+    Found typed, converted;
+    if (isPlaceholder(text)) {
+        token.kind = Kind::Fixed;
+        return;
+    }
+    if (letters.english == 0 && letters.arabic == 0) {
+        // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
+        token.kind = isNumber(text) ? Kind::Fixed : Kind::Neutral;
+        token.way = std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+                        ? LayoutDirection::ToEnglish
+                        : LayoutDirection::ToArabic;
+        if (token.kind == Kind::Fixed || text.size() < 2)
+            return;
+        if ((converted = AsEnglish(text, token.english)).word)
+            token.way = LayoutDirection::ToEnglish;
+        else if ((converted = AsArabic(text)).word)
+            token.way = LayoutDirection::ToArabic;
+        else
+            return;
+        token.kind = Kind::Word;
+        token.lean = Word;
+        return;
+    } else if (letters.english > letters.arabic) {
+        if (isAddress(text) || (letters.arabic == 0 && isAcronym(text))) {
+            token.kind = Kind::Fixed;
+            return;
+        }
+        token.kind = Kind::Word;
+        token.way = LayoutDirection::ToArabic;
+        const std::string core = englishCore(text);
+        typed = English(core);
+        // An abbreviation keeps its last full stop: "e.g.".
+        if (!typed.word && text.size() > core.size() && text[core.size()] == '.' &&
+            text.find(core) == 0)
+            typed = English(core + '.');
+        converted = AsArabic(text);
+    } else {
+        token.kind = Kind::Word;
+        token.way = LayoutDirection::ToEnglish;
+        // The tatweel after a letter and the zero-width non-joiner are typed on purpose, and
+        // only in Arabic: "لـ".
+        const std::size_t tatweel = text.find("\u0640");
+        const bool deliberate = (tatweel != std::string_view::npos && tatweel > 0) ||
+                                text.find("\u200C") != std::string_view::npos;
+        typed = deliberate ? Found{true, true} : Arabic(arabicCore(text));
+        converted = AsEnglish(text, token.english);
+    }
+    // Words either way: the common one was meant, if only one of them is.
+    if (typed.word && converted.word && typed.common != converted.common)
+        (typed.common ? converted : typed).word = false;
+    if (typed.word != converted.word) {
+        token.lean = converted.word ? Word : -Word;
+    } else if (typed.word) {
+        token.lean = -Both;
+    } else if (std::max(letters.english, letters.arabic) >= 2) {
+        // No word either way (a name, a new word): the letters lean a little. One letter alone
+        // tells nothing.
+        const double converting =
+            token.way == LayoutDirection::ToArabic
+                ? LooksArabic(text) - lexicon_.EnglishLook(englishCore(text))
+                : LooksEnglish(text) - ArabicLook(arabicCore(text));
+        token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+    }
+}
+
+void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
+    std::vector<std::size_t> words;
+    for (std::size_t i = 0; i < tokens_.size(); ++i)
+        if (tokens_[i].kind == Kind::Word)
+            words.push_back(i);
+    if (std::all_of(words.begin(), words.end(),
+                    [this](std::size_t i) { return tokens_[i].lean == 0; })) {
+        // Nothing tells: the words go the way the line's letters say.
+        for (std::size_t i : words)
+            tokens_[i].convert = lineWay && tokens_[i].way == *lineWay;
+    } else if (!words.empty()) {
+        // The cheapest labelling of the words: a word labelled against its lean costs the lean,
+        // and each change between keeping and converting from one word to the next costs
+        // Change. A dictionary's word thus outweighs its two neighbours; a word without one
+        // goes with them, and between a kept and a converted word it stays.
+        constexpr double Doubt = 0.001;
+        auto cost = [](const Token& token, bool convert) {
+            return convert ? std::max(0.0, -token.lean) + Doubt : std::max(0.0, token.lean);
+        };
+        std::vector<std::array<bool, 2>> from(words.size());
+        std::array<double, 2> best = {cost(tokens_[words[0]], false),
+                                      cost(tokens_[words[0]], true)};
+        for (std::size_t k = 1; k < words.size(); ++k) {
+            std::array<double, 2> next{};
+            for (int label = 0; label < 2; ++label) {
+                const double stay = best[label], change = best[1 - label] + Change;
+                from[k][label] = stay <= change ? label : 1 - label;
+                next[label] = std::min(stay, change) + cost(tokens_[words[k]], label == 1);
+            }
+            best = next;
+        }
+        bool label = best[1] < best[0];
+        for (std::size_t k = words.size(); k-- > 0;) {
+            tokens_[words[k]].convert = label;
+            label = from[k][label];
+        }
+    }
+
+    // Punctuation and other words without letters go with the words on both sides of them.
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        Token& token = tokens_[i];
+        if (token.kind != Kind::Neutral)
+            continue;
+        const Token *before = nullptr, *after = nullptr;
+        for (std::size_t j = i; j-- > 0 && !before;)
+            if (tokens_[j].kind == Kind::Word)
+                before = &tokens_[j];
+        for (std::size_t j = i + 1; j < tokens_.size() && !after; ++j)
+            if (tokens_[j].kind == Kind::Word)
+                after = &tokens_[j];
+        const Token* side = before ? before : after;
+        if (!side || !side->convert ||
+            (before && after && (!after->convert || after->way != before->way)))
+            continue;
+        // Only what the same layout typed: ASCII among words typed on the English layout,
+        // Arabic punctuation among those typed on the Arabic one; never digits.
+        const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (std::any_of(text.begin(), text.end(), isDigit) ||
+            ascii != (side->way == LayoutDirection::ToArabic))
+            continue;
+        token.convert = true;
+        token.way = side->way;
+    }
+}
+
+char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
+                             char* to) {
+    tokens_.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        token.begin = i;
+        while (i < line.size() && !isSpace(line[i]))
+            ++i;
+        token.end = i;
+        Classify(line, token);
+        tokens_.push_back(std::move(token));
+    }
+    Choose(line, lineWay);
+
+    std::size_t at = 0;
+    for (const Token& token : tokens_) {
+        std::memcpy(to, line.data() + at, token.begin - at); // the space before it
+        to += token.begin - at;
+        const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        if (!token.convert) {
+            std::memcpy(to, text.data(), text.size());
+            to += text.size();
+        } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty()) {
+            std::memcpy(to, token.english.data(), token.english.size());
+            to += token.english.size();
+        } else {
+            to = ConvertLayout(text, token.way, to);
+        }
+        at = token.end;
+    }
+    std::memcpy(to, line.data() + at, line.size() - at);
+    return to + (line.size() - at);
+}

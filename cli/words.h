@@ -1,0 +1,66 @@
+// Word by word: which words of a line were typed on the wrong layout, as spelling dictionaries
+// tell it, for --to auto.
+#pragma once
+
+#include "wholelayout.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whether a word is spelled right in each language.
+class Lexicon {
+  public:
+    virtual ~Lexicon() = default;
+    virtual bool English(const std::string& word) = 0;
+    virtual bool Arabic(const std::string& word) = 0;
+    // How much a word that no dictionary knows (a name, a new word) looks like one of the
+    // language by its letters: about 0 for a usual word, less the less it does.
+    virtual double EnglishLook(const std::string& word) = 0;
+    virtual double ArabicLook(const std::string& word) = 0;
+};
+
+class WordConverter {
+  public:
+    explicit WordConverter(Lexicon& lexicon) : lexicon_(lexicon) {}
+
+    // Writes `line` at `to`, which has room for ConvertedLayoutBound(line.size()) bytes, and
+    // returns the end of what was written. A word that is a word as typed stays, a word whose
+    // conversion is a word is converted, and the other words go the way the words around them
+    // went. Numbers, addresses and acronyms stay. When no word tells either way, the words go
+    // `lineWay`, the way the line's letters say (none: they stay).
+    char* Convert(std::string_view line, std::optional<LayoutDirection> lineWay, char* to);
+
+  private:
+    enum class Kind { Word, Neutral, Fixed };
+    struct Token {
+        std::size_t begin = 0, end = 0;
+        Kind kind = Kind::Fixed;
+        LayoutDirection way = LayoutDirection::ToArabic; // how a word converts
+        double lean = 0;     // towards converting (above 0) or keeping it
+        std::string english; // the reading that is an English word, for an Arabic-script word
+        bool convert = false;
+    };
+    // How much a word leans: a dictionary's word one way only, a word both ways (to staying),
+    // and the look of its letters when it is no word at all (times Letters, at most
+    // MostLetters). Each change between keeping and converting from one word to the next costs
+    // Change: one dictionary's word outweighs both its neighbours, a word both ways goes with
+    // them only when both go the other way, and so does a word whose letters look very wrong.
+    static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7,
+                            Change = 0.22;
+
+    struct Found;
+    double ArabicLook(const std::string& core);
+    double LooksArabic(std::string_view text);
+    double LooksEnglish(std::string_view text);
+    Found English(const std::string& core);
+    Found Arabic(const std::string& core);
+    Found AsArabic(std::string_view text);
+    Found AsEnglish(std::string_view text, std::string& reading);
+    void Classify(std::string_view line, Token& token);
+    void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
+
+    Lexicon& lexicon_;
+    std::vector<Token> tokens_;
+};
