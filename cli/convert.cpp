@@ -35,6 +35,7 @@ const char* const help =
     "  -o, --output=FILE     write to FILE instead of standard output; FILE is replaced only\n"
     "                          once everything succeeded, and may not be one of the inputs\n"
 #ifdef KOLVIX_DICTIONARIES
+    "  -b, --by=UNIT         how --to auto decides: words (the default) or lines\n"
     "  -d, --dictionaries=DIR  the folder of hunspell's en_US and ar dictionaries (by\n"
     "                          default the system's: DICPATH, /usr/share/hunspell, ...)\n"
 #endif
@@ -46,8 +47,9 @@ const char* const help =
     "spelling dictionaries (packages hunspell-en-us and hunspell-ar): a word that is a word\n"
     "as typed stays, a word whose conversion is a word is converted, and a word that is both\n"
     "or neither goes the way the words around it went. Numbers, addresses and acronyms stay.\n"
-    "A line in which no word is found either way, and every line when the dictionaries are\n"
-    "missing, goes towards the layout it has fewer letters of (as many: left as it is).\n"
+    "A line in which nothing tells either way, every line with --by lines, and every line\n"
+    "when the dictionaries are missing goes towards the layout it has fewer letters of (a\n"
+    "line with as many of each is left as it is).\n"
 #else
     "With --to auto, each line goes towards the layout it has fewer letters of (a line\n"
     "with as many of each is left as it is).\n"
@@ -69,6 +71,7 @@ const char* const help =
 struct Arguments {
     Settings settings;
     std::optional<std::string> dictionaries;
+    bool byLines = false;
     std::vector<std::string> files;
     std::optional<std::string> output;
     bool help = false, version = false;
@@ -129,9 +132,9 @@ Arguments parse(const std::vector<std::string>& arguments) {
             }
         }
         static const std::pair<const char*, const char*> names[] = {
-            {"-t", "--to"},           {"-k", "--keys"}, {"-e", "--encoding"}, {"-o", "--output"},
+            {"-t", "--to"}, {"-k", "--keys"},         {"-e", "--encoding"}, {"-o", "--output"},
 #ifdef KOLVIX_DICTIONARIES
-            {"-d", "--dictionaries"},
+            {"-b", "--by"}, {"-d", "--dictionaries"},
 #endif
         };
         std::string option;
@@ -157,6 +160,8 @@ Arguments parse(const std::vector<std::string>& arguments) {
             parsed.settings.encoding = choose<Encoding>(
                 option, value,
                 {{"utf-8", Encoding::Utf8}, {"windows-1256", Encoding::Windows1256}});
+        else if (option == "--by")
+            parsed.byLines = choose<bool>(option, value, {{"words", false}, {"lines", true}});
         else if (option == "--dictionaries")
             parsed.dictionaries = value;
         else
@@ -237,7 +242,8 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
 }
 
 std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
-    if (arguments.settings.to != Target::Auto || arguments.settings.keys != Keys::Layout)
+    if (arguments.settings.to != Target::Auto || arguments.settings.keys != Keys::Layout ||
+        arguments.byLines)
         return nullptr;
 #ifdef KOLVIX_DICTIONARIES
     std::string missing;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -83,8 +83,8 @@ void LetterModel::Read() {
         int previous = symbols_ - 1;
         for (std::size_t i = 0; i <= word.size();) {
             const Decoded d = i < word.size() ? DecodeUtf8(word, i) : Decoded{0, 1};
-            const int next = i < word.size() ? (d.length ? symbol_(d.code) : symbols_ - 2)
-                                             : symbols_ - 1;
+            const int next =
+                i < word.size() ? (d.length ? symbol_(d.code) : symbols_ - 2) : symbols_ - 1;
             i += d.length ? d.length : 1;
             if (next < 0)
                 continue;

@@ -12,10 +12,14 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Marks that set the direction of text, and joiners: invisible, at either end of a word.
-bool isFormatMark(char32_t code) { return code >= 0x200B && code <= 0x200F; }
+bool isFormatMark(char32_t code) {
+    return code >= 0x200B && code <= 0x200F;
+}
 
 // The word inside the punctuation that may stand before and after a word; anything else stays
 // and makes it no word.
@@ -67,40 +71,95 @@ bool commonEnglish(std::string word) {
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
     return common(
         word,
-        {"a",     "about", "after", "all",   "also",  "an",    "and",   "any",   "are",   "as",
-         "at",    "be",    "been",  "but",   "by",    "can",   "could", "did",   "do",    "does",
-         "each",  "for",   "from",  "get",   "had",   "has",   "have",  "he",    "her",   "here",
-         "him",   "his",   "how",   "i",     "if",    "in",    "into",  "is",    "it",    "its",
-         "just",  "like",  "may",   "me",    "more",  "most",  "must",  "my",    "new",   "no",
-         "not",   "now",   "of",    "on",    "one",   "only",  "or",    "other", "our",   "out",
-         "over",  "she",   "should", "so",   "some",  "such",  "than",  "that",  "the",   "their",
-         "them",  "then",  "there", "these", "they",  "this",  "those", "to",    "too",   "two",
-         "up",    "us",    "use",   "used",  "very",  "was",   "we",    "were",  "what",  "when",
-         "where", "which", "while", "who",   "why",   "will",  "with",  "would", "yes",   "you",
-         "your",  "file",  "files", "show",  "key",   "name",  "open",  "save",  "text",  "error",
-         "line",  "page",  "user",  "set",   "list",  "type",  "value", "data",  "off",   "see"});
+        {"a",     "about", "after",  "all",   "also", "an",   "and",   "any",   "are",  "as",
+         "at",    "be",    "been",   "but",   "by",   "can",  "could", "did",   "do",   "does",
+         "each",  "for",   "from",   "get",   "had",  "has",  "have",  "he",    "her",  "here",
+         "him",   "his",   "how",    "i",     "if",   "in",   "into",  "is",    "it",   "its",
+         "just",  "like",  "may",    "me",    "more", "most", "must",  "my",    "new",  "no",
+         "not",   "now",   "of",     "on",    "one",  "only", "or",    "other", "our",  "out",
+         "over",  "she",   "should", "so",    "some", "such", "than",  "that",  "the",  "their",
+         "them",  "then",  "there",  "these", "they", "this", "those", "to",    "too",  "two",
+         "up",    "us",    "use",    "used",  "very", "was",  "we",    "were",  "what", "when",
+         "where", "which", "while",  "who",   "why",  "will", "with",  "would", "yes",  "you",
+         "your",  "file",  "files",  "show",  "key",  "name", "open",  "save",  "text", "error",
+         "line",  "page",  "user",   "set",   "list", "type", "value", "data",  "off",  "see"});
 }
 
 bool commonArabic(std::string_view word) {
-    return common(word, {"\u0641\u064A", "\u0645\u0646", "\u0639\u0644\u0649", "\u0625\u0644\u0649",
-                         "\u0627\u0644\u0649", "\u0639\u0646", "\u0623\u0646", "\u0627\u0646",
-                         "\u0625\u0646", "\u0644\u0627", "\u0645\u0627", "\u0647\u0630\u0627",
-                         "\u0647\u0630\u0647", "\u0627\u0644\u062A\u064A", "\u0627\u0644\u0630\u064A",
-                         "\u0643\u0627\u0646", "\u0643\u0627\u0646\u062A", "\u0645\u0639", "\u0623\u0648",
-                         "\u0627\u0648", "\u0648", "\u062B\u0645", "\u0642\u062F", "\u0644\u0645",
-                         "\u0644\u0646", "\u0643\u0644", "\u0628\u0639\u062F", "\u0642\u0628\u0644",
-                         "\u0639\u0646\u062F", "\u0647\u0644", "\u0625\u0630\u0627", "\u0627\u0630\u0627",
-                         "\u062D\u062A\u0649", "\u063A\u064A\u0631", "\u0628\u064A\u0646", "\u0647\u0648",
-                         "\u0647\u064A", "\u0647\u0645", "\u0630\u0644\u0643", "\u062A\u0644\u0643",
-                         "\u064A\u062A\u0645", "\u0645\u0644\u0641", "\u0647\u0646\u0627", "\u0623\u064A",
-                         "\u0627\u064A", "\u0643\u0645\u0627", "\u0644\u0642\u062F", "\u0628\u0647",
-                         "\u0628\u0647\u0627", "\u0644\u0647", "\u0644\u0647\u0627", "\u0641\u064A\u0647",
-                         "\u0645\u0646\u0647", "\u0639\u0644\u064A\u0647", "\u0644\u064A\u0633",
-                         "\u064A\u0645\u0643\u0646", "\u062A\u0645", "\u0623\u0643\u062B\u0631",
-                         "\u0639\u062F\u0645", "\u062E\u0637\u0623", "\u0627\u0633\u0645", "\u0646\u0648\u0639",
-                         "\u064A\u062C\u0628", "\u0643\u0627\u0646", "\u0644\u0643\u0646", "\u0623\u064A\u0636\u0627",
-                         "\u0646\u0639\u0645", "\u0644\u0643\u0644", "\u0645\u0646\u0630", "\u0641\u0642\u0637",
-                         "\u062C\u062F\u064A\u062F", "\u0641\u062A\u062D", "\u062D\u0641\u0638", "\u0646\u0635"});
+    return common(word, {"\u0641\u064A",
+                         "\u0645\u0646",
+                         "\u0639\u0644\u0649",
+                         "\u0625\u0644\u0649",
+                         "\u0627\u0644\u0649",
+                         "\u0639\u0646",
+                         "\u0623\u0646",
+                         "\u0627\u0646",
+                         "\u0625\u0646",
+                         "\u0644\u0627",
+                         "\u0645\u0627",
+                         "\u0647\u0630\u0627",
+                         "\u0647\u0630\u0647",
+                         "\u0627\u0644\u062A\u064A",
+                         "\u0627\u0644\u0630\u064A",
+                         "\u0643\u0627\u0646",
+                         "\u0643\u0627\u0646\u062A",
+                         "\u0645\u0639",
+                         "\u0623\u0648",
+                         "\u0627\u0648",
+                         "\u0648",
+                         "\u062B\u0645",
+                         "\u0642\u062F",
+                         "\u0644\u0645",
+                         "\u0644\u0646",
+                         "\u0643\u0644",
+                         "\u0628\u0639\u062F",
+                         "\u0642\u0628\u0644",
+                         "\u0639\u0646\u062F",
+                         "\u0647\u0644",
+                         "\u0625\u0630\u0627",
+                         "\u0627\u0630\u0627",
+                         "\u062D\u062A\u0649",
+                         "\u063A\u064A\u0631",
+                         "\u0628\u064A\u0646",
+                         "\u0647\u0648",
+                         "\u0647\u064A",
+                         "\u0647\u0645",
+                         "\u0630\u0644\u0643",
+                         "\u062A\u0644\u0643",
+                         "\u064A\u062A\u0645",
+                         "\u0645\u0644\u0641",
+                         "\u0647\u0646\u0627",
+                         "\u0623\u064A",
+                         "\u0627\u064A",
+                         "\u0643\u0645\u0627",
+                         "\u0644\u0642\u062F",
+                         "\u0628\u0647",
+                         "\u0628\u0647\u0627",
+                         "\u0644\u0647",
+                         "\u0644\u0647\u0627",
+                         "\u0641\u064A\u0647",
+                         "\u0645\u0646\u0647",
+                         "\u0639\u0644\u064A\u0647",
+                         "\u0644\u064A\u0633",
+                         "\u064A\u0645\u0643\u0646",
+                         "\u062A\u0645",
+                         "\u0623\u0643\u062B\u0631",
+                         "\u0639\u062F\u0645",
+                         "\u062E\u0637\u0623",
+                         "\u0627\u0633\u0645",
+                         "\u0646\u0648\u0639",
+                         "\u064A\u062C\u0628",
+                         "\u0643\u0627\u0646",
+                         "\u0644\u0643\u0646",
+                         "\u0623\u064A\u0636\u0627",
+                         "\u0646\u0639\u0645",
+                         "\u0644\u0643\u0644",
+                         "\u0645\u0646\u0630",
+                         "\u0641\u0642\u0637",
+                         "\u062C\u062F\u064A\u062F",
+                         "\u0641\u062A\u062D",
+                         "\u062D\u0641\u0638",
+                         "\u0646\u0635"});
 }
 
 // Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.
@@ -124,8 +183,7 @@ bool isAddress(std::string_view token) {
     if (token.size() > 4 && (token.substr(0, 4) == "www." || token.substr(0, 4) == "WWW."))
         return true;
     const std::size_t at = token.find('@');
-    return at != std::string_view::npos && at > 0 &&
-           token.find('.', at) != std::string_view::npos;
+    return at != std::string_view::npos && at > 0 && token.find('.', at) != std::string_view::npos;
 }
 
 // A placeholder of a program's messages: %s, %lu, %1$d, %Y, &lt;, &#160;.
@@ -135,8 +193,8 @@ bool isPlaceholder(std::string_view token) {
             std::size_t k = i + 1;
             while (k < token.size() && (isDigit(token[k]) || std::strchr("$.-+#*", token[k])))
                 ++k;
-            if (k < token.size() && ((token[k] >= 'a' && token[k] <= 'z') ||
-                                     (token[k] >= 'A' && token[k] <= 'Z')))
+            if (k < token.size() &&
+                ((token[k] >= 'a' && token[k] <= 'z') || (token[k] >= 'A' && token[k] <= 'Z')))
                 return true;
         } else if (token[i] == '&') {
             const std::size_t end = token.find(';', i);
@@ -166,7 +224,9 @@ struct WordConverter::Found {
 
 namespace {
 
-bool isMark(char32_t code) { return code >= 0x064B && code <= 0x0652; }
+bool isMark(char32_t code) {
+    return code >= 0x064B && code <= 0x0652;
+}
 
 } // namespace
 
@@ -243,9 +303,8 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
             return {true, true};
         }
         // An acronym typed on the Arabic layout is marks and signs: "ٌ×'" is "ROM".
-        const bool typedThere = std::any_of(text.begin(), text.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x80;
-        });
+        const bool typedThere = std::any_of(
+            text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (typedThere && isCapitals(englishCore(candidate))) {
             reading = std::move(candidate);
             return {true, false};
@@ -319,10 +378,9 @@ void WordConverter::Classify(std::string_view line, Token& token) {
     } else if (std::max(letters.english, letters.arabic) >= 2) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
         // tells nothing.
-        const double converting =
-            token.way == LayoutDirection::ToArabic
-                ? LooksArabic(text) - lexicon_.EnglishLook(englishCore(text))
-                : LooksEnglish(text) - ArabicLook(arabicCore(text));
+        const double converting = token.way == LayoutDirection::ToArabic
+                                      ? LooksArabic(text) - lexicon_.EnglishLook(englishCore(text))
+                                      : LooksEnglish(text) - ArabicLook(arabicCore(text));
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
     }
 }

@@ -47,8 +47,7 @@ class WordConverter {
     // MostLetters). Each change between keeping and converting from one word to the next costs
     // Change: one dictionary's word outweighs both its neighbours, a word both ways goes with
     // them only when both go the other way, and so does a word whose letters look very wrong.
-    static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7,
-                            Change = 0.22;
+    static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22;
 
     struct Found;
     double ArabicLook(const std::string& core);

@@ -127,25 +127,19 @@ const Case cases[] = {
 
 } // namespace
 
-TEST_F(Folder, CasesForBothKeySetsAndDirections) {
+TEST(KolvixConvert, CasesForBothKeySetsAndDirections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::vector<std::string> options = c.options;
-        std::string said;
 #ifndef _WIN32
-        // Natively, --to auto goes word by word where the dictionaries are: not in this folder.
-        if (c.byLines) {
-            options.insert(options.end(), {"--dictionaries", utf8(folder)});
-            said = "kolvix-convert: the English (en_US) and Arabic (ar) dictionaries not found "
-                   "in " +
-                   utf8(folder) +
-                   "; install hunspell-en-us and hunspell-ar; deciding line by line\n";
-        }
+        // Natively, --to auto goes word by word unless told otherwise.
+        if (c.byLines)
+            options.insert(options.end(), {"--by", "lines"});
 #endif
         const Result result = run(options, c.input);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.output);
-        EXPECT_EQ(result.err, said);
+        EXPECT_EQ(result.err, "");
     }
 }
 
@@ -306,3 +300,76 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
     EXPECT_EQ(run({"--", "--to"}).err, "kolvix-convert: --to: No such file or directory\n")
         << "after --, a file";
 }
+
+#ifndef _WIN32
+// --to auto word by word, with the system's English and Arabic dictionaries.
+TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
+    const struct {
+        const char* why;
+        std::string input, output;
+    } words[] = {
+        {"a whole line typed on the English layout; ';' is a letter there", "hgsghl ugd;l",
+         "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645"},
+        {"one Arabic word in an English sentence", "I said ugd;l to him",
+         "I said \u0639\u0644\u064A\u0643\u0645 to him"},
+        {"one English word in an Arabic sentence",
+         "\u0627\u0636\u063A\u0637 \u0639\u0644\u0649 \u0624\u0634\u0649\u0624\u062B\u0645 "
+         "\u0644\u0644\u062E\u0631\u0648\u062C",
+         "\u0627\u0636\u063A\u0637 \u0639\u0644\u0649 cancel "
+         "\u0644\u0644\u062E\u0631\u0648\u062C"},
+        {"lam-alef from one key or from two: bigger, right",
+         "\u0641\u0627\u062B \u0644\u0627\u0647\u0644\u0644\u062B\u0642 "
+         "\u0642\u0647\u0644\u0627\u0641",
+         "the bigger right"},
+        {"acronyms, addresses, numbers and placeholders stay",
+         "hgsghl USB www.example.com me@example.com 3.14 %s ugd;l",
+         "\u0627\u0644\u0633\u0644\u0627\u0645 USB www.example.com me@example.com 3.14 %s "
+         "\u0639\u0644\u064A\u0643\u0645"},
+        {"a name no dictionary knows stays among the words typed right",
+         "\u0627\u0628\u062D\u062B \u0639\u0646 Firefox \u0641\u064A "
+         "\u0627\u0644\u0642\u0627\u0626\u0645\u0629",
+         "\u0627\u0628\u062D\u062B \u0639\u0646 Firefox \u0641\u064A "
+         "\u0627\u0644\u0642\u0627\u0626\u0645\u0629"},
+        {"English typed right, its punctuation included",
+         "The quick brown fox jumps over the lazy dog, twice.",
+         "The quick brown fox jumps over the lazy dog, twice."},
+        {"Arabic typed right",
+         "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "
+         "\u0648\u0631\u062D\u0645\u0629 \u0627\u0644\u0644\u0647",
+         "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "
+         "\u0648\u0631\u062D\u0645\u0629 \u0627\u0644\u0644\u0647"},
+        {"a short word that is a word both ways: the common one ('of' is also Arabic)",
+         "the name \u062E\u0628 the file", "the name of the file"},
+    };
+    std::string input, output;
+    for (const auto& w : words) {
+        input += w.input + "\r\n";
+        output += w.output + "\r\n";
+    }
+    const Result result = run({}, input);
+    EXPECT_EQ(result.err, "");
+    std::istringstream got(result.out), expected(output);
+    std::string gotLine, expectedLine;
+    for (const auto& w : words) {
+        std::getline(got, gotLine);
+        std::getline(expected, expectedLine);
+        EXPECT_EQ(gotLine, expectedLine) << w.why;
+    }
+}
+
+TEST_F(Folder, WithoutADictionaryAutoSaysWhichAndGoesLineByLine) {
+    // English only: the Arabic dictionary is missing.
+    for (const char* end : {".aff", ".dic"})
+        fs::copy_file(std::string("/usr/share/hunspell/en_US") + end,
+                      folder / (std::string("en_US") + end));
+    writeFile(folder / "one.txt", "I said ugd;l\n");
+    const Result result =
+        run({"--dictionaries", utf8(folder), utf8(folder / "one.txt"), utf8(folder / "one.txt")});
+    EXPECT_EQ(result.status, 0);
+    const std::string byLine = "\u00F7 \u0633\u0634\u0647\u064A \u0639\u0644\u064A\u0643\u0645\n";
+    EXPECT_EQ(result.out, byLine + byLine) << "the whole line, as its letters say";
+    EXPECT_EQ(result.err, "kolvix-convert: the Arabic dictionary (ar) not found in " +
+                              utf8(folder) + "; install hunspell-ar; deciding line by line\n")
+        << "once, for both inputs";
+}
+#endif

@@ -182,3 +182,14 @@ TEST(WholeLayout, TheFirstBadByteIsFoundWhereverItStands) {
             }
     }
 }
+
+TEST(WholeLayout, EveryWayTheKeysMayHaveTypedLamAndAlef) {
+    // "لاهللثق": "bigger" or "ghigger"; the one-key way first.
+    EXPECT_EQ(EnglishReadings("\u0644\u0627\u0647\u0644\u0644\u062B\u0642", 16),
+              (std::vector<std::string>{"bigger", "ghigger"}));
+    // Two pairs, one of them the ligature character, and a LAM with no alef after it.
+    EXPECT_EQ(EnglishReadings("\uFEFB\u0644\u0644\u0623", 16),
+              (std::vector<std::string>{"bgG", "ghgG", "bggH", "ghggH"}));
+    EXPECT_EQ(EnglishReadings("\uFEFB\u0644\u0644\u0623", 3).size(), 3u);
+    EXPECT_EQ(EnglishReadings("", 16), (std::vector<std::string>{""}));
+}
