@@ -125,7 +125,7 @@ def throughput():
     # each keeps its best time.
     turns = {"cat": "cat '%s' | cat" % path}
     for keys in ("layout", "pairs"):
-        turns[keys] = "cat '%s' | '%s' --keys %s" % (path, program, keys)
+        turns[keys] = "cat '%s' | '%s' --keys %s --by lines" % (path, program, keys)
     best = {}
     for _ in range(7):
         for name, command in turns.items():
@@ -139,11 +139,13 @@ def throughput():
         for _ in range(3))
     for keys in ("layout", "pairs"):
         ours = best[keys]
-        print("throughput, --keys %s: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s" % (
+        print("throughput, --keys %s, line by line: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s" % (
             keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6))
-        figure("kolvix-convert --keys %s, 256 MiB through a pipe" % keys, "cat", cat / ours,
+        figure("kolvix-convert --keys %s --by lines, 256 MiB through a pipe" % keys, "cat",
+               cat / ours,
                ">= 0.5")
-        figure("kolvix-convert --keys %s against sed y/// of the 33 pairs" % keys, "GNU sed",
+        figure("kolvix-convert --keys %s --by lines against sed y/// of the 33 pairs" % keys,
+               "GNU sed",
                sed / ours, ">= 20")
 
 
@@ -155,7 +157,7 @@ def memory():
     with open(os.path.join(work, "sample.txt"), "wb") as out:
         out.write(sample)
     report = subprocess.run(
-        ["sh", "-c", "for i in $(seq 1024); do cat '%s'; done | /usr/bin/time -f %%M '%s' "
+        ["sh", "-c", "for i in $(seq 1024); do cat '%s'; done | /usr/bin/time -f %%M '%s' --by lines "
          ">/dev/null" % (os.path.join(work, "sample.txt"), program)],
         stderr=subprocess.PIPE, check=True).stderr.decode().split()
     peak = int(report[-1]) / 1024
@@ -174,9 +176,7 @@ def words_figures():
     english_to_arabic = {e: a for e, a in typed.values() if e != a}
     arabic_to_english = {a: e for e, a in typed.values() if e != a}
     pairs = corpus()
-    no_dictionaries = os.path.join(work, "no-dictionaries")
-    os.makedirs(no_dictionaries, exist_ok=True)
-    rules = {"word by word": [], "per line": ["--dictionaries", no_dictionaries]}
+    rules = {"word by word": [], "per line": ["--by", "lines"]}
     chance = random.Random(2026)
 
     def split(line):
@@ -252,6 +252,32 @@ def words_figures():
            word[1] / 0.005, "<= 1")
     figure("auto, English words with b or gh typed on Arabic restored (per-line rule %.1f%%)" % (
         line[2] * 100), "all words", word[2], ">= 0.95")
+
+    # The same dictionary work: every word of all the lines above, looked up by hunspell -l in
+    # both dictionaries, against converting them word by word. Both read their dictionaries.
+    path = os.path.join(work, "words.txt")
+    with open(path, "w") as out:
+        for lines in samples.values():
+            out.write("\n".join("".join(typed_tokens) for _, typed_tokens, _, _ in lines) + "\n")
+
+    def best(command):
+        took, peak = None, 0
+        for _ in range(3):
+            start = time.perf_counter()
+            report = subprocess.run(["sh", "-c", "/usr/bin/time -f %%M %s < '%s' >/dev/null" % (
+                command, path)], stderr=subprocess.PIPE, check=True).stderr.decode().split()
+            seconds = time.perf_counter() - start
+            took = seconds if took is None else min(took, seconds)
+            peak = int(report[-1]) / 1024
+        return took, peak
+
+    ours, peak = best("'%s'" % program)
+    hunspell, _ = best("hunspell -l -d en_US,ar")
+    size = os.path.getsize(path)
+    print("words: %.1f MB in %.2f s word by word, hunspell -l %.2f s; peak resident size %.1f MiB "
+          "(the dictionaries)" % (size / 1e6, ours, hunspell, peak))
+    figure("auto word by word, speed against hunspell -l on the same text", "hunspell -l",
+           hunspell / ours, ">= 0.5")
 
 
 if "--words" in sys.argv[3:]:

@@ -318,7 +318,24 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
 }
 
 void WordConverter::Classify(std::string_view line, Token& token) {
+    // Words come again and again: each is weighed once, as long as the memory allows.
     const std::string_view text = line.substr(token.begin, token.end - token.begin);
+    const std::string key(text);
+    if (const auto known = known_.find(key); known != known_.end()) {
+        const Token& same = known->second;
+        token.kind = same.kind;
+        token.way = same.way;
+        token.lean = same.lean;
+        token.english = same.english;
+        return;
+    }
+    if (known_.size() >= RememberedWords)
+        known_.clear();
+    Weigh(text, token);
+    known_.emplace(key, token);
+}
+
+void WordConverter::Weigh(std::string_view text, Token& token) {
     const LetterCount letters = CountLetters(text);
     Found typed, converted;
     if (isPlaceholder(text)) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Whether a word is spelled right in each language.
@@ -58,8 +59,11 @@ class WordConverter {
     Found AsArabic(std::string_view text);
     Found AsEnglish(std::string_view text, std::string& reading);
     void Classify(std::string_view line, Token& token);
+    void Weigh(std::string_view text, Token& token);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;
+    static constexpr std::size_t RememberedWords = 100000;
+    std::unordered_map<std::string, Token> known_;
 };
