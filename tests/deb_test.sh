@@ -18,6 +18,9 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = kolvix-convert ] || { echo "wrong package name"; status=1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "wrong version"; status=1; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || { echo "wrong architecture"; status=1; }
+dpkg-deb -f "$deb" Depends | grep -q 'libhunspell-1.7-0' || { echo "no hunspell in Depends"; status=1; }
+[ "$(dpkg-deb -f "$deb" Recommends)" = "hunspell-en-us, hunspell-ar" ] ||
+    { echo "the dictionaries are not recommended"; status=1; }
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/kolvix-convert" --version | head -1 | grep -qx "kolvix-convert (Kolvix) $version" ||
     { echo "the packaged program does not give its version"; status=1; }
