@@ -3,6 +3,7 @@
 
 #include <hunspell/hunspell.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -79,18 +80,23 @@ void LetterModel::Read() {
     std::string line;
     std::getline(list, line); // the number of words
     while (std::getline(list, line)) {
+        // Words of the language's letters only: other characters keep just the smallest
+        // probability.
         std::string word = line.substr(0, line.find('/'));
-        int previous = symbols_ - 1;
-        for (std::size_t i = 0; i <= word.size();) {
-            const Decoded d = i < word.size() ? DecodeUtf8(word, i) : Decoded{0, 1};
-            const int next =
-                i < word.size() ? (d.length ? symbol_(d.code) : symbols_ - 2) : symbols_ - 1;
+        std::vector<int> symbols{symbols_ - 1};
+        for (std::size_t i = 0; i < word.size();) {
+            const Decoded d = DecodeUtf8(word, i);
+            const int next = d.length ? symbol_(d.code) : symbols_ - 2;
             i += d.length ? d.length : 1;
-            if (next < 0)
-                continue;
-            counts[static_cast<std::size_t>(previous * symbols_ + next)] += 1;
-            previous = next;
+            if (next >= 0)
+                symbols.push_back(next);
         }
+        symbols.push_back(symbols_ - 1);
+        if (symbols.size() < 3 ||
+            std::find(symbols.begin(), symbols.end(), symbols_ - 2) != symbols.end())
+            continue;
+        for (std::size_t k = 1; k < symbols.size(); ++k)
+            counts[static_cast<std::size_t>(symbols[k - 1] * symbols_ + symbols[k])] += 1;
         if (words.size() < 20000)
             words.push_back(std::move(word));
     }

@@ -230,8 +230,8 @@ bool isMark(char32_t code) {
 
 } // namespace
 
-// A word the dictionary knows, or a common word. Two letters without a vowel are words by
-// chance too often ("kl", "hg"); one letter is a word only if a common one.
+// A word the dictionary knows, or a common word. Letters without a vowel are abbreviations,
+// words by chance too often ("kl", "bpm"); one letter is a word only if a common one.
 WordConverter::Found WordConverter::English(const std::string& core) {
     if (commonEnglish(core))
         return {true, true};
@@ -241,7 +241,7 @@ WordConverter::Found WordConverter::English(const std::string& core) {
         letters += small >= 'a' && small <= 'z';
         vowels += std::strchr("aeiouy", small) != nullptr && small != 0;
     }
-    return {(letters >= 3 || (letters == 2 && vowels > 0)) && lexicon_.English(core), false};
+    return {letters >= 2 && vowels > 0 && lexicon_.English(core), false};
 }
 
 namespace {
@@ -337,6 +337,7 @@ void WordConverter::Classify(std::string_view line, Token& token) {
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
     const LetterCount letters = CountLetters(text);
+    const bool hasDigit = std::any_of(text.begin(), text.end(), isDigit);
     Found typed, converted;
     if (isPlaceholder(text)) {
         token.kind = Kind::Fixed;
@@ -392,14 +393,17 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         token.lean = converted.word ? Word : -Word;
     } else if (typed.word) {
         token.lean = -Both;
-    } else if (std::max(letters.english, letters.arabic) >= 2) {
+    } else if (std::max(letters.english, letters.arabic) >= 2 && !hasDigit) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
-        // tells nothing.
+        // tells nothing, nor do codes with digits.
         const double converting = token.way == LayoutDirection::ToArabic
                                       ? LooksArabic(text) - lexicon_.EnglishLook(englishCore(text))
                                       : LooksEnglish(text) - ArabicLook(arabicCore(text));
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
     }
+    // Codes with digits (A4, x86, nx9020) change only where a dictionary says so.
+    if (hasDigit && token.lean <= 0)
+        token.kind = Kind::Fixed;
 }
 
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
