@@ -57,7 +57,12 @@ const char* const help =
     "\n"
     "Line ends and a byte order mark are kept. Bytes that are not UTF-8 pass through\n"
     "unchanged; the first of them is reported as FILE:LINE:COLUMN. On the Arabic layout\n"
-    "one key types LAM and ALEF together, so converting towards English gives \"b\" for them.\n"
+    "one key types LAM and ALEF together, so converting towards English gives \"b\" for them\n"
+#ifdef KOLVIX_DICTIONARIES
+    "(with --to auto: or \"gh\", where the English dictionary says so).\n"
+#else
+    "(\"g\" and \"h\" would type them too).\n"
+#endif
     "\n"
     "Examples:\n"
     "  kolvix-convert notes.txt                 the file's lines, converted, on standard output\n"

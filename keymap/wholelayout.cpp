@@ -353,7 +353,7 @@ std::vector<std::string> EnglishReadings(std::string_view text, std::size_t limi
         if (d.length) {
             char32_t alef = 0;
             std::size_t length = d.length;
-            if (d.code == Lam) {
+            if (d.code == Lam && i + d.length < text.size()) {
                 const Decoded next = decodeAt(text, i + d.length);
                 if (next.length && t.LamAlef(next.code)) {
                     alef = next.code;

@@ -192,4 +192,5 @@ TEST(WholeLayout, EveryWayTheKeysMayHaveTypedLamAndAlef) {
               (std::vector<std::string>{"bgG", "ghgG", "bggH", "ghggH"}));
     EXPECT_EQ(EnglishReadings("\uFEFB\u0644\u0644\u0623", 3).size(), 3u);
     EXPECT_EQ(EnglishReadings("", 16), (std::vector<std::string>{""}));
+    EXPECT_EQ(EnglishReadings("\u0644", 16), (std::vector<std::string>{"g"})) << "LAM at the end";
 }

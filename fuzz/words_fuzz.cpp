@@ -1,0 +1,84 @@
+// Fuzzes the word by word decisions with a made-up lexicon: any line keeps its spaces, and
+// each word comes out as typed or converted one way or the other, never anything else.
+#include "words.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Knows a word by its hash, so that every kind of decision is reached.
+class MadeUp : public Lexicon {
+  public:
+    bool English(const std::string& word) override { return hash(word) % 3 == 0; }
+    bool Arabic(const std::string& word) override { return hash(word) % 5 == 0; }
+    double EnglishLook(const std::string& word) override { return look(word); }
+    double ArabicLook(const std::string& word) override { return look(word + "a"); }
+
+  private:
+    static std::size_t hash(const std::string& word) { return std::hash<std::string>()(word); }
+    static double look(const std::string& word) {
+        return static_cast<double>(hash(word) % 300) / 100.0 - 2.0;
+    }
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words and the spaces between them, in turn.
+std::vector<std::string> pieces(std::string_view text) {
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool space = isSpace(text[i]);
+        std::size_t end = i;
+        while (end < text.size() && isSpace(text[end]) == space)
+            ++end;
+        found.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+    return found;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    static MadeUp lexicon;
+    static WordConverter words(lexicon);
+    const std::optional<LayoutDirection> lineWay =
+        data[0] % 3 == 0   ? std::nullopt
+        : data[0] % 3 == 1 ? std::optional(LayoutDirection::ToArabic)
+                           : std::optional(LayoutDirection::ToEnglish);
+    const std::string_view line(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string out(ConvertedLayoutBound(line.size()), '\0');
+    char* end = words.Convert(line, lineWay, out.data());
+    if (end < out.data() || end > out.data() + out.size())
+        std::abort();
+    out.resize(static_cast<std::size_t>(end - out.data()));
+
+    const std::vector<std::string> before = pieces(line), after = pieces(out);
+    if (before.size() != after.size())
+        std::abort();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string& typed = before[i];
+        if (isSpace(typed[0])) {
+            if (after[i] != typed)
+                std::abort();
+            continue;
+        }
+        std::string arabic, english;
+        ConvertLayout(typed, LayoutDirection::ToArabic, arabic);
+        ConvertLayout(typed, LayoutDirection::ToEnglish, english);
+        bool known = after[i] == typed || after[i] == arabic || after[i] == english;
+        for (const std::string& reading : EnglishReadings(typed, 16))
+            known = known || after[i] == reading;
+        if (!known)
+            std::abort();
+    }
+    return 0;
+}
