@@ -60,8 +60,29 @@ std::string arabicCore(std::string_view text) {
 // The most common words of each language. A short word is often a word in both languages as
 // typed on either layout ("of" is "خب"); the common one is the one meant. One letter alone is
 // a word only if it is here.
-bool common(std::string_view word, std::initializer_list<std::string_view> words) {
-    return std::find(words.begin(), words.end(), word) != words.end();
+constexpr std::string_view CommonEnglish =
+    "a about after all also an and any are as at be been but by can could did do "
+    "does each for from get had has have he her here him his how if in into is it "
+    "its just like may me more most must my new no not now of on one only or other "
+    "our out over she should so some such than that the their them then there these "
+    "they this those to too two up us use used very was we were what when where "
+    "which while who why will with would yes you your file files show key name open "
+    "save text error line page user set list type value data off see";
+constexpr std::string_view CommonArabic =
+    "في من على إلى الى عن أن ان إن لا ما هذا هذه التي الذي كان كانت مع أو او و ثم قد "
+    "لم لن كل بعد قبل عند هل إذا اذا حتى غير بين هو هي هم ذلك تلك يتم ملف هنا أي اي "
+    "كما لقد به بها له لها فيه منه عليه ليس يمكن تم أكثر عدم خطأ اسم نوع يجب لكن "
+    "أيضا نعم لكل منذ فقط جديد فتح حفظ نص";
+
+// Whether `word` is one of the words of `list`, which stand between single spaces.
+bool listed(std::string_view word, std::string_view list) {
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(' ', start), list.size());
+        if (list.substr(start, end - start) == word)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool commonEnglish(std::string word) {
@@ -69,97 +90,11 @@ bool commonEnglish(std::string word) {
         return word == "a" || word == "A" || word == "I";
     std::transform(word.begin(), word.end(), word.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return common(
-        word,
-        {"a",     "about", "after",  "all",   "also", "an",   "and",   "any",   "are",  "as",
-         "at",    "be",    "been",   "but",   "by",   "can",  "could", "did",   "do",   "does",
-         "each",  "for",   "from",   "get",   "had",  "has",  "have",  "he",    "her",  "here",
-         "him",   "his",   "how",    "i",     "if",   "in",   "into",  "is",    "it",   "its",
-         "just",  "like",  "may",    "me",    "more", "most", "must",  "my",    "new",  "no",
-         "not",   "now",   "of",     "on",    "one",  "only", "or",    "other", "our",  "out",
-         "over",  "she",   "should", "so",    "some", "such", "than",  "that",  "the",  "their",
-         "them",  "then",  "there",  "these", "they", "this", "those", "to",    "too",  "two",
-         "up",    "us",    "use",    "used",  "very", "was",  "we",    "were",  "what", "when",
-         "where", "which", "while",  "who",   "why",  "will", "with",  "would", "yes",  "you",
-         "your",  "file",  "files",  "show",  "key",  "name", "open",  "save",  "text", "error",
-         "line",  "page",  "user",   "set",   "list", "type", "value", "data",  "off",  "see"});
+    return listed(word, CommonEnglish);
 }
 
 bool commonArabic(std::string_view word) {
-    return common(word, {"\u0641\u064A",
-                         "\u0645\u0646",
-                         "\u0639\u0644\u0649",
-                         "\u0625\u0644\u0649",
-                         "\u0627\u0644\u0649",
-                         "\u0639\u0646",
-                         "\u0623\u0646",
-                         "\u0627\u0646",
-                         "\u0625\u0646",
-                         "\u0644\u0627",
-                         "\u0645\u0627",
-                         "\u0647\u0630\u0627",
-                         "\u0647\u0630\u0647",
-                         "\u0627\u0644\u062A\u064A",
-                         "\u0627\u0644\u0630\u064A",
-                         "\u0643\u0627\u0646",
-                         "\u0643\u0627\u0646\u062A",
-                         "\u0645\u0639",
-                         "\u0623\u0648",
-                         "\u0627\u0648",
-                         "\u0648",
-                         "\u062B\u0645",
-                         "\u0642\u062F",
-                         "\u0644\u0645",
-                         "\u0644\u0646",
-                         "\u0643\u0644",
-                         "\u0628\u0639\u062F",
-                         "\u0642\u0628\u0644",
-                         "\u0639\u0646\u062F",
-                         "\u0647\u0644",
-                         "\u0625\u0630\u0627",
-                         "\u0627\u0630\u0627",
-                         "\u062D\u062A\u0649",
-                         "\u063A\u064A\u0631",
-                         "\u0628\u064A\u0646",
-                         "\u0647\u0648",
-                         "\u0647\u064A",
-                         "\u0647\u0645",
-                         "\u0630\u0644\u0643",
-                         "\u062A\u0644\u0643",
-                         "\u064A\u062A\u0645",
-                         "\u0645\u0644\u0641",
-                         "\u0647\u0646\u0627",
-                         "\u0623\u064A",
-                         "\u0627\u064A",
-                         "\u0643\u0645\u0627",
-                         "\u0644\u0642\u062F",
-                         "\u0628\u0647",
-                         "\u0628\u0647\u0627",
-                         "\u0644\u0647",
-                         "\u0644\u0647\u0627",
-                         "\u0641\u064A\u0647",
-                         "\u0645\u0646\u0647",
-                         "\u0639\u0644\u064A\u0647",
-                         "\u0644\u064A\u0633",
-                         "\u064A\u0645\u0643\u0646",
-                         "\u062A\u0645",
-                         "\u0623\u0643\u062B\u0631",
-                         "\u0639\u062F\u0645",
-                         "\u062E\u0637\u0623",
-                         "\u0627\u0633\u0645",
-                         "\u0646\u0648\u0639",
-                         "\u064A\u062C\u0628",
-                         "\u0643\u0627\u0646",
-                         "\u0644\u0643\u0646",
-                         "\u0623\u064A\u0636\u0627",
-                         "\u0646\u0639\u0645",
-                         "\u0644\u0643\u0644",
-                         "\u0645\u0646\u0630",
-                         "\u0641\u0642\u0637",
-                         "\u062C\u062F\u064A\u062F",
-                         "\u0641\u062A\u062D",
-                         "\u062D\u0641\u0638",
-                         "\u0646\u0635"});
+    return listed(word, CommonArabic);
 }
 
 // Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.
