@@ -151,19 +151,22 @@ bool isAcronym(std::string_view token) {
     return capitals >= 2;
 }
 
-} // namespace
-
-struct WordConverter::Found {
-    bool word = false, common = false;
-};
-
-namespace {
+// Capital letters and digits only, two letters or more: an acronym.
+bool isCapitals(std::string_view word) {
+    return isAcronym(word) && std::all_of(word.begin(), word.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || isDigit(c);
+           });
+}
 
 bool isMark(char32_t code) {
     return code >= 0x064B && code <= 0x0652;
 }
 
 } // namespace
+
+struct WordConverter::Found {
+    bool word = false, common = false;
+};
 
 // A word the dictionary knows, or a common word. Letters without a vowel are abbreviations,
 // words by chance too often ("kl", "bpm"); one letter is a word only if a common one.
@@ -178,17 +181,6 @@ WordConverter::Found WordConverter::English(const std::string& core) {
     }
     return {letters >= 2 && vowels > 0 && lexicon_.English(core), false};
 }
-
-namespace {
-
-// Capital letters and digits only, two letters or more: an acronym.
-bool isCapitals(std::string_view word) {
-    return isAcronym(word) && std::all_of(word.begin(), word.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || isDigit(c);
-           });
-}
-
-} // namespace
 
 // The same in Arabic, where a word cannot begin with a vowel mark; two letters will do.
 WordConverter::Found WordConverter::Arabic(const std::string& core) {
@@ -230,6 +222,8 @@ WordConverter::Found WordConverter::AsArabic(std::string_view text) {
 }
 
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
+    const bool typedThere = std::any_of(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     // LAM and an alef come from one key or two: the dictionary says which.
     for (std::string& candidate : EnglishReadings(text, 16)) {
         // A placeholder typed on the Arabic layout: "%س" is "%s".
@@ -238,8 +232,6 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
             return {true, true};
         }
         // An acronym typed on the Arabic layout is marks and signs: "ٌ×'" is "ROM".
-        const bool typedThere = std::any_of(
-            text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (typedThere && isCapitals(englishCore(candidate))) {
             reading = std::move(candidate);
             return {true, false};
