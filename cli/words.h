@@ -29,8 +29,9 @@ class WordConverter {
     // Writes `line` at `to`, which has room for ConvertedLayoutBound(line.size()) bytes, and
     // returns the end of what was written. A word that is a word as typed stays, a word whose
     // conversion is a word is converted, and the other words go the way the words around them
-    // went. Numbers, addresses and acronyms stay. When no word tells either way, the words go
-    // `lineWay`, the way the line's letters say (none: they stay).
+    // went. Numbers, addresses, acronyms, placeholders and codes with digits stay. When no word
+    // tells either way, the words go `lineWay`, the way the line's letters say (none: they
+    // stay).
     char* Convert(std::string_view line, std::optional<LayoutDirection> lineWay, char* to);
 
   private:
@@ -46,8 +47,8 @@ class WordConverter {
     // How much a word leans: a dictionary's word one way only, a word both ways (to staying),
     // and the look of its letters when it is no word at all (times Letters, at most
     // MostLetters). Each change between keeping and converting from one word to the next costs
-    // Change: one dictionary's word outweighs both its neighbours, a word both ways goes with
-    // them only when both go the other way, and so does a word whose letters look very wrong.
+    // Change: a dictionary's word, or letters that look far more like the other language,
+    // outweigh both neighbours; a word both ways goes the other way only with both of them.
     static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22;
 
     struct Found;

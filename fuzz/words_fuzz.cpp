@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static MadeUp lexicon;
     static WordConverter words(lexicon);
-    const std::optional<LayoutDirection> lineWay =
-        data[0] % 3 == 0   ? std::nullopt
-        : data[0] % 3 == 1 ? std::optional(LayoutDirection::ToArabic)
-                           : std::optional(LayoutDirection::ToEnglish);
+    const std::optional<LayoutDirection> lineWay = data[0] % 3 == 0 ? std::nullopt
+                                                   : data[0] % 3 == 1
+                                                       ? std::optional(LayoutDirection::ToArabic)
+                                                       : std::optional(LayoutDirection::ToEnglish);
     const std::string_view line(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string out(ConvertedLayoutBound(line.size()), '\0');
     char* end = words.Convert(line, lineWay, out.data());
