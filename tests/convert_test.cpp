@@ -284,6 +284,10 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
         {{"-x"}, "kolvix-convert: invalid option -- 'x'\n"},
         {{"--colour"}, "kolvix-convert: unrecognized option '--colour'\n"},
         {{"-o"}, "kolvix-convert: option '--output' requires an argument\n"},
+#ifndef _WIN32
+        {{"--by=chars"},
+         "kolvix-convert: invalid argument 'chars' for '--by'; valid: words, lines\n"},
+#endif
     };
     for (const auto& w : wrong) {
         const Result result = run(w.arguments);
