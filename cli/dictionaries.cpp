@@ -83,15 +83,7 @@ void LetterModel::Read() {
         // Words of the language's letters only: other characters keep just the smallest
         // probability.
         std::string word = line.substr(0, line.find('/'));
-        std::vector<int> symbols{symbols_ - 1};
-        for (std::size_t i = 0; i < word.size();) {
-            const Decoded d = DecodeUtf8(word, i);
-            const int next = d.length ? symbol_(d.code) : symbols_ - 2;
-            i += d.length ? d.length : 1;
-            if (next >= 0)
-                symbols.push_back(next);
-        }
-        symbols.push_back(symbols_ - 1);
+        const std::vector<int> symbols = Symbols(word);
         if (symbols.size() < 3 ||
             std::find(symbols.begin(), symbols.end(), symbols_ - 2) != symbols.end())
             continue;
@@ -116,22 +108,27 @@ void LetterModel::Read() {
     usual_ = words.empty() ? 0 : sum / static_cast<double>(words.size());
 }
 
-// The mean log probability of each letter after the one before it, the ends included.
-double LetterModel::Score(const std::string& word) const {
-    double sum = 0;
-    int previous = symbols_ - 1, steps = 0;
-    for (std::size_t i = 0; i <= word.size();) {
-        const Decoded d = i < word.size() ? DecodeUtf8(word, i) : Decoded{0, 1};
-        const int next =
-            i < word.size() ? (d.length ? symbol_(d.code) : symbols_ - 2) : symbols_ - 1;
+// The word's symbols, between the start and the end of a word.
+std::vector<int> LetterModel::Symbols(const std::string& word) const {
+    std::vector<int> symbols{symbols_ - 1};
+    for (std::size_t i = 0; i < word.size();) {
+        const Decoded d = DecodeUtf8(word, i);
+        const int next = d.length ? symbol_(d.code) : symbols_ - 2;
         i += d.length ? d.length : 1;
-        if (next < 0)
-            continue;
-        sum += logP_[static_cast<std::size_t>(previous * symbols_ + next)];
-        previous = next;
-        ++steps;
+        if (next >= 0)
+            symbols.push_back(next);
     }
-    return sum / steps;
+    symbols.push_back(symbols_ - 1);
+    return symbols;
+}
+
+// The mean log probability of each symbol after the one before it, the ends included.
+double LetterModel::Score(const std::string& word) const {
+    const std::vector<int> symbols = Symbols(word);
+    double sum = 0;
+    for (std::size_t k = 1; k < symbols.size(); ++k)
+        sum += logP_[static_cast<std::size_t>(symbols[k - 1] * symbols_ + symbols[k])];
+    return sum / static_cast<double>(symbols.size() - 1);
 }
 
 Dictionaries::Dictionaries(const std::string& english, const std::string& arabic)

@@ -41,6 +41,7 @@ class LetterModel {
 
   private:
     void Read();
+    std::vector<int> Symbols(const std::string& word) const;
     double Score(const std::string& word) const;
 
     std::string dic_;

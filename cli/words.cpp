@@ -162,6 +162,25 @@ bool isMark(char32_t code) {
     return code >= 0x064B && code <= 0x0652;
 }
 
+// Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
+bool beyondAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The word that the keys of `text` type on the other layout, inside its punctuation.
+std::string arabicOf(std::string_view text) {
+    std::string conversion;
+    ConvertLayout(text, LayoutDirection::ToArabic, conversion);
+    return arabicCore(conversion);
+}
+
+std::string englishOf(std::string_view text) {
+    std::string conversion;
+    ConvertLayout(text, LayoutDirection::ToEnglish, conversion);
+    return englishCore(conversion);
+}
+
 } // namespace
 
 struct WordConverter::Found {
@@ -203,27 +222,8 @@ double WordConverter::ArabicLook(const std::string& core) {
     return first.length && isMark(first.code) ? -3.0 : lexicon_.ArabicLook(core);
 }
 
-double WordConverter::LooksArabic(std::string_view text) {
-    std::string conversion;
-    ConvertLayout(text, LayoutDirection::ToArabic, conversion);
-    return ArabicLook(arabicCore(conversion));
-}
-
-double WordConverter::LooksEnglish(std::string_view text) {
-    std::string conversion;
-    ConvertLayout(text, LayoutDirection::ToEnglish, conversion);
-    return lexicon_.EnglishLook(englishCore(conversion));
-}
-
-WordConverter::Found WordConverter::AsArabic(std::string_view text) {
-    std::string conversion;
-    ConvertLayout(text, LayoutDirection::ToArabic, conversion);
-    return Arabic(arabicCore(conversion));
-}
-
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
-    const bool typedThere = std::any_of(
-        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool typedThere = beyondAscii(text);
     // LAM and an alef come from one key or two: the dictionary says which.
     for (std::string& candidate : EnglishReadings(text, 16)) {
         // A placeholder typed on the Arabic layout: "%س" is "%s".
@@ -266,6 +266,7 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
     const LetterCount letters = CountLetters(text);
     const bool hasDigit = std::any_of(text.begin(), text.end(), isDigit);
     Found typed, converted;
+    std::string typedCore, convertedCore; // the word as typed, and what its keys type in Arabic
     if (isPlaceholder(text)) {
         token.kind = Kind::Fixed;
         return;
@@ -273,15 +274,12 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
     if (letters.english == 0 && letters.arabic == 0) {
         // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
         token.kind = isNumber(text) ? Kind::Fixed : Kind::Neutral;
-        token.way = std::any_of(text.begin(), text.end(),
-                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
-                        ? LayoutDirection::ToEnglish
-                        : LayoutDirection::ToArabic;
+        token.way = beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
         if (token.kind == Kind::Fixed || text.size() < 2)
             return;
         if ((converted = AsEnglish(text, token.english)).word)
             token.way = LayoutDirection::ToEnglish;
-        else if ((converted = AsArabic(text)).word)
+        else if ((converted = Arabic(arabicOf(text))).word)
             token.way = LayoutDirection::ToArabic;
         else
             return;
@@ -295,13 +293,14 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         }
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToArabic;
-        const std::string core = englishCore(text);
-        typed = English(core);
+        typedCore = englishCore(text);
+        typed = English(typedCore);
         // An abbreviation keeps its last full stop: "e.g.".
-        if (!typed.word && text.size() > core.size() && text[core.size()] == '.' &&
-            text.find(core) == 0)
-            typed = English(core + '.');
-        converted = AsArabic(text);
+        if (!typed.word && text.size() > typedCore.size() && text[typedCore.size()] == '.' &&
+            text.find(typedCore) == 0)
+            typed = English(typedCore + '.');
+        convertedCore = arabicOf(text);
+        converted = Arabic(convertedCore);
     } else {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToEnglish;
@@ -310,7 +309,8 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         const std::size_t tatweel = text.find("\u0640");
         const bool deliberate = (tatweel != std::string_view::npos && tatweel > 0) ||
                                 text.find("\u200C") != std::string_view::npos;
-        typed = deliberate ? Found{true, true} : Arabic(arabicCore(text));
+        typedCore = arabicCore(text);
+        typed = deliberate ? Found{true, true} : Arabic(typedCore);
         converted = AsEnglish(text, token.english);
     }
     // Words either way: the common one was meant, if only one of them is.
@@ -323,9 +323,10 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
     } else if (std::max(letters.english, letters.arabic) >= 2 && !hasDigit) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
         // tells nothing, nor do codes with digits.
-        const double converting = token.way == LayoutDirection::ToArabic
-                                      ? LooksArabic(text) - lexicon_.EnglishLook(englishCore(text))
-                                      : LooksEnglish(text) - ArabicLook(arabicCore(text));
+        const double converting =
+            token.way == LayoutDirection::ToArabic
+                ? ArabicLook(convertedCore) - lexicon_.EnglishLook(typedCore)
+                : lexicon_.EnglishLook(englishOf(text)) - ArabicLook(typedCore);
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
     }
     // Codes with digits (A4, x86, nx9020) change only where a dictionary says so.

@@ -53,11 +53,8 @@ class WordConverter {
 
     struct Found;
     double ArabicLook(const std::string& core);
-    double LooksArabic(std::string_view text);
-    double LooksEnglish(std::string_view text);
     Found English(const std::string& core);
     Found Arabic(const std::string& core);
-    Found AsArabic(std::string_view text);
     Found AsEnglish(std::string_view text, std::string& reading);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);

@@ -287,6 +287,7 @@ inline std::size_t ones(unsigned mask) {
 char* ConvertLayout(std::string_view text, LayoutDirection to, char* out) {
     return to == LayoutDirection::ToArabic ? toArabic(text, out) : toEnglish(text, out);
 }
+
 Decoded DecodeUtf8(std::string_view text, std::size_t at) {
     if (at >= text.size())
         return {};
