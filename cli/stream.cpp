@@ -159,12 +159,16 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
         CountLineLetters(text, lines_);
     if (!invalid_ && settings_.encoding == Encoding::Utf8)
         Check(text, automatic ? &lines_ : nullptr);
-    // Converted into a buffer kept from call to call, then appended whole.
+    // Converted into a buffer kept from call to call, and returned from there.
     const std::size_t bound =
         std::max(ConvertedLayoutBound(text.size()), ConvertedPairsBound(text.size()));
     if (scratch_.size() < bound)
         scratch_.resize(bound);
     char* to = scratch_.data();
+    auto layoutWay = [](Decision decision) {
+        return decision == Decision::ToArabic ? LayoutDirection::ToArabic
+                                              : LayoutDirection::ToEnglish;
+    };
     auto apply = [&](std::string_view run, Decision decision) {
         if (decision == Decision::Keep) {
             std::memcpy(to, run.data(), run.size());
@@ -173,10 +177,7 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
             to = ConvertPairs(
                 run, decision == Decision::ToArabic ? EnglishToArabic : ArabicToEnglish, to);
         } else {
-            to = ConvertLayout(run,
-                               decision == Decision::ToArabic ? LayoutDirection::ToArabic
-                                                              : LayoutDirection::ToEnglish,
-                               to);
+            to = ConvertLayout(run, layoutWay(decision), to);
         }
     };
     // Lines one after another that go the same way are converted as one run; with a fixed
@@ -188,24 +189,19 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
     } else {
         std::size_t runStart = 0, at = 0;
         for (const LineLetters& line : lines_) {
-            // The first line may be the rest of one whose head was decided already.
-            const bool rest = at == 0 && lineDecision_;
-            if (words_ && !rest) {
-                if (runDecision) {
-                    apply(text.substr(runStart, at - runStart), *runDecision);
-                    runDecision.reset();
-                    runStart = at;
-                }
+            if (words_) {
+                // Word by word, each line on its own; the pieces of a long line too.
                 const Decision byLetters = Decide(line.letters);
                 std::optional<LayoutDirection> way;
                 if (byLetters != Decision::Keep)
-                    way = byLetters == Decision::ToArabic ? LayoutDirection::ToArabic
-                                                          : LayoutDirection::ToEnglish;
+                    way = layoutWay(byLetters);
                 to = words_->Convert(text.substr(at, line.end - at), way, to);
-                at = runStart = line.end;
+                at = line.end;
                 continue;
             }
-            const Decision decision = rest ? *lineDecision_ : Decide(line.letters);
+            // The first line may be the rest of one whose head was decided already.
+            const Decision decision =
+                at == 0 && lineDecision_ ? *lineDecision_ : Decide(line.letters);
             if (runDecision && decision != *runDecision) {
                 apply(text.substr(runStart, at - runStart), *runDecision);
                 runStart = at;
