@@ -2,6 +2,7 @@
 #include "stream.h"
 
 #include "cp1256.h"
+#include "wide.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,12 @@ struct PairTables {
     // that byte does not continue the character.
     std::array<Replacement, 4 * 256> arabicBlock{};
 
+    // The same for the wide conversions: ASCII widened towards Arabic, the Arabic block
+    // narrowed towards English, where every replacement fits them.
+    WideningTable widening{};
+    NarrowingTable narrowing{};
+    bool widens = false, narrows = false;
+
     explicit PairTables(const KeyMap& map) {
         auto fill = [&map](Replacement& r, char16_t unit) {
             std::string utf8;
@@ -36,6 +43,23 @@ struct PairTables {
         for (char16_t c = 0; c < 256; ++c)
             fill(arabicBlock[((c >> 6) << 8) | 0x80 | (c & 0x3F)],
                  static_cast<char16_t>(0x600 + c));
+
+        const bool wide = WideConversions();
+        widens = wide && &map == &EnglishToArabic;
+        narrows = wide && &map == &ArabicToEnglish;
+        for (unsigned c = 0; c < 128; ++c) {
+            widening.lengths[c] = ascii[c].length;
+            for (int k = 0; k < 3; ++k)
+                widening.bytes[k][c] = static_cast<unsigned char>(ascii[c].bytes[k]);
+            narrowing.ascii[c] = static_cast<unsigned char>(ascii[c].bytes[0]);
+            narrows = narrows && ascii[c].length == 1;
+        }
+        for (unsigned code = 0; code < 256; ++code) {
+            const Replacement& r = arabicBlock[((code >> 6) << 8) | 0x80 | (code & 0x3F)];
+            const bool kept = map.apply(static_cast<char16_t>(0x600 + code)) == 0x600 + code;
+            narrowing.pair[code] = kept ? 0 : static_cast<unsigned char>(r.bytes[0]);
+            narrows = narrows && (kept || (r.length == 1 && r.bytes[0] > 1));
+        }
     }
 };
 
@@ -61,18 +85,27 @@ char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
             to += entry & 0xFF;
     };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    // Many bytes at a time where the processor can; what stops that goes by characters for
+    // thirty-two bytes.
+    std::size_t wideFrom = t.widens || t.narrows ? 0 : std::string_view::npos;
     for (std::size_t i = 0; i < text.size();) {
+        if (i >= wideFrom) {
+            i += t.widens ? Widen(text.substr(i), t.widening, to)
+                          : Narrow(text.substr(i), t.narrowing, to);
+            wideFrom = i + 32;
+            continue;
+        }
         // Four ASCII bytes at a time while there are.
-        for (std::uint32_t four;
-             i + 4 <= text.size() && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0);
+        for (std::uint32_t four; i + 4 <= text.size() && i < wideFrom &&
+                                 (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0);
              i += 4) {
             put(t.ascii[s[i]]);
             put(t.ascii[s[i + 1]]);
             put(t.ascii[s[i + 2]]);
             put(t.ascii[s[i + 3]]);
         }
-        if (i == text.size())
-            break;
+        if (i == text.size() || i >= wideFrom)
+            continue;
         const unsigned char b = s[i];
         if (b < 0x80) {
             put(t.ascii[b]);

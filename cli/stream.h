@@ -63,9 +63,10 @@ class StreamConverter {
 
 // The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.
 void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out);
-// The same, written at `to`, which has room for ConvertedPairsBound(text.size()) bytes; returns
-// the end of what was written.
+// The same, written at `to`, which has room for ConvertedPairsBound(text.size()) bytes (a
+// character becomes at most three; whole words and registers are stored, so more). Returns the
+// end of what was written.
 constexpr std::size_t ConvertedPairsBound(std::size_t size) {
-    return size * 3 + 4;
+    return size * 3 + 64;
 }
 char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to);

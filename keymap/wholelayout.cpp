@@ -1,6 +1,8 @@
 // The whole-layout conversion, done on UTF-8 bytes: ASCII by table, other characters decoded.
 #include "wholelayout.h"
 
+#include "wide.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -66,6 +68,10 @@ struct Tables {
     static constexpr char LamMark = 1;
     std::array<char, 4 * 256> arabicPairToEnglish{};
     std::array<char, 256> lamAlefAfterD8{};
+    // The same for the wide conversions, where the processor has them.
+    WideningTable wideToArabic{};
+    NarrowingTable wideToEnglish{};
+    bool wide = WideConversions(), wideTowardsEnglish = false;
 
     Tables() {
         for (unsigned b = 0; b < 256; ++b)
@@ -110,6 +116,21 @@ struct Tables {
         // With an alef elsewhere, LAM goes the long way.
         arabicPairToEnglish[(((Lam - ArabicBlock) >> 6) << 8) | 0x80 | (Lam & 0x3F)] =
             alefsAfterD8 ? LamMark : 0;
+
+        for (unsigned c = 0; c < 128; ++c) {
+            wideToArabic.lengths[c] = toArabic[c].length;
+            for (int k = 0; k < 4; ++k)
+                wideToArabic.bytes[k][c] = static_cast<unsigned char>(toArabic[c].bytes[k]);
+            wideToEnglish.ascii[c] = static_cast<unsigned char>(asciiToEnglish[c]);
+        }
+        for (unsigned code = 0; code < 0x100; ++code)
+            wideToEnglish.pair[code] = static_cast<unsigned char>(arabicBlockToEnglish[code]);
+        wideToEnglish.pair[Lam - ArabicBlock] = NarrowingTable::LamMark;
+        wideToEnglish.lamAlefs = true;
+        for (unsigned x = 0; x < 64; ++x)
+            wideToEnglish.lamAlef[x] = static_cast<unsigned char>(lamAlefAfterD8[0x80 | x]);
+        wideToEnglish.lam = static_cast<unsigned char>(arabicBlockToEnglish[Lam - ArabicBlock]);
+        wideTowardsEnglish = wide && alefsAfterD8;
     }
 
     char English(char32_t code) const {
@@ -156,23 +177,42 @@ char* toArabic(std::string_view text, char* to) {
         else
             to += entry & 0xFF;
     };
-    const char* from = text.data();
-    const char* const end = from + text.size();
-    for (; end - from >= 4; from += 4) {
-        put(from[0]);
-        put(from[1]);
-        put(from[2]);
-        put(from[3]);
+    auto bytes = [&put](const char* from, const char* end) {
+        for (; end - from >= 4; from += 4) {
+            put(from[0]);
+            put(from[1]);
+            put(from[2]);
+            put(from[3]);
+        }
+        for (; from != end; ++from)
+            put(*from);
+    };
+    if (!t.wide) {
+        bytes(text.data(), text.data() + text.size());
+        return to;
     }
-    for (; from != end; ++from)
-        put(*from);
+    // ASCII many bytes at a time; what stops that goes sixteen bytes by the table.
+    for (std::size_t i = 0; i < text.size();) {
+        i += Widen(text.substr(i), t.wideToArabic, to);
+        const std::size_t stop = std::min(text.size(), i + 16);
+        bytes(text.data() + i, text.data() + stop);
+        i = stop;
+    }
     return to;
 }
 
 char* toEnglish(std::string_view text, char* to) {
     const Tables& t = tables();
     std::size_t i = 0;
+    // Many bytes at a time where the processor can; what stops that goes by characters for
+    // thirty-two bytes.
+    std::size_t wideFrom = t.wideTowardsEnglish ? 0 : std::string_view::npos;
     while (i < text.size()) {
+        if (i >= wideFrom) {
+            i += Narrow(text.substr(i), t.wideToEnglish, to);
+            wideFrom = i + 32;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             *to++ = t.asciiToEnglish[byte];
@@ -424,7 +464,7 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     LineLetters line;
-    std::size_t i = 0;
+    std::size_t i = WideLineLetters(text, lines, line);
 #if defined(__SSE2__)
     // A letter is counted where it starts; an Arabic letter needs the byte after it too.
     for (; i + 17 <= n; i += 16) {
@@ -467,7 +507,7 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
 }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {
-    std::size_t i = 0;
+    std::size_t i = WideValidUtf8(text);
 #if defined(__SSE2__)
     // Sixteen bytes of ASCII and two-byte sequences (Arabic among them) at a time; a sequence
     // cut by the sixteenth byte ends at the first byte of the next sixteen.

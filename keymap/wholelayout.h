@@ -26,10 +26,10 @@ enum class LayoutDirection { ToArabic, ToEnglish };
 // ligature characters) becomes the one key that types the pair: "لا" is "b".
 void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out);
 // The same, written at `out`, which has room for ConvertedLayoutBound(text.size()) bytes (a key
-// types at most four bytes; whole table entries are copied, so a few more). Returns the end of
-// what was written.
+// types at most four bytes; whole table entries and registers are stored, so more). Returns the
+// end of what was written.
 constexpr std::size_t ConvertedLayoutBound(std::size_t size) {
-    return size * 4 + 8;
+    return size * 4 + 64;
 }
 char* ConvertLayout(std::string_view text, LayoutDirection to, char* out);
 

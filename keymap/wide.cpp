@@ -1,0 +1,257 @@
+// The conversions of wide.h on AVX-512: each byte's replacement is looked up in tables held in
+// registers, laid out in slots, and the slots in use are packed together.
+#include "wide.h"
+
+#include <cstdint>
+
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
+#define KOLVIX_WIDE 1
+// GCC 12 takes the registers its AVX-512 intrinsics leave undefined for uninitialized values.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+#if KOLVIX_WIDE
+
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+
+bool WideConversions() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+}
+
+namespace {
+
+WIDE_TARGET inline __m512i load64(const unsigned char* p) {
+    return _mm512_loadu_si512(p);
+}
+
+// 32 bytes, the rest of the register zero.
+WIDE_TARGET inline __m512i load32(const unsigned char* p) {
+    return _mm512_zextsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+// The 64 bytes whose byte k is f(k), made when the program is built.
+struct Bytes64 {
+    alignas(64) unsigned char bytes[64];
+};
+template <typename F> constexpr Bytes64 bytesBy(F f) {
+    Bytes64 made{};
+    for (int k = 0; k < 64; ++k)
+        made.bytes[k] = static_cast<unsigned char>(f(k));
+    return made;
+}
+
+// Slot 4j + k holds byte k of what input byte j becomes, looked up in quarter k.
+constexpr Bytes64 widenSlot = bytesBy([](int slot) { return (slot & 3) * 16 + (slot >> 2); });
+constexpr Bytes64 widenInput = bytesBy([](int slot) { return slot >> 2; });
+constexpr Bytes64 widenByte = bytesBy([](int slot) { return slot & 3; });
+// Slot 2j holds what the character at j becomes, slot 2j + 1 its second byte when kept.
+constexpr Bytes64 narrowSlot = bytesBy([](int slot) { return (slot & 1) * 64 + (slot >> 1); });
+
+// A 128-entry table looked up by the low seven bits of each byte of `index`.
+struct Table128 {
+    __m512i low, high;
+    WIDE_TARGET explicit Table128(const unsigned char* entries)
+        : low(load64(entries)), high(load64(entries + 64)) {}
+    WIDE_TARGET __m512i operator()(__m512i index) const {
+        return _mm512_permutex2var_epi8(low, index, high);
+    }
+};
+
+WIDE_TARGET std::size_t widen(std::string_view text, const WideningTable& table, char*& out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
+        byte3(table.bytes[3]), length(table.lengths);
+    const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
+                  byteOf = load64(widenByte.bytes);
+    char* to = out;
+    std::size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(in) != 0)
+            break;
+        // The input in each quarter: the quarters look it up in their own tables.
+        const __m512i input = _mm512_broadcast_i32x4(in);
+        const __m512i quarters = _mm512_mask_blend_epi64(
+            0xC0, _mm512_mask_blend_epi64(0x30, _mm512_mask_blend_epi64(0x0C, byte0(input),
+                                                                        byte1(input)),
+                                          byte2(input)),
+            byte3(input));
+        const __m512i slots = _mm512_permutexvar_epi8(slotOf, quarters);
+        const __m512i lengths = _mm512_permutexvar_epi8(inputOf, length(input));
+        const __mmask64 used = _mm512_cmpgt_epu8_mask(lengths, byteOf);
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
+        to += _mm_popcnt_u64(used);
+    }
+    out = to;
+    return i;
+}
+
+WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& table, char*& out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const Table128 ascii(table.ascii), pairLow(table.pair), pairHigh(table.pair + 128);
+    const __m512i lamAlef = load64(table.lamAlef);
+    const __m512i lamMark = _mm512_set1_epi8(NarrowingTable::LamMark);
+    const __m512i lam = _mm512_set1_epi8(static_cast<char>(table.lam));
+    const __m512i d8 = _mm512_set1_epi8(static_cast<char>(0xD8));
+    const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const __m512i cont = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i low2 = _mm512_set1_epi8(3);
+    const __m512i low6 = _mm512_set1_epi8(0x3F);
+    const __m512i slotOf = load64(narrowSlot.bytes);
+    char* to = out;
+    std::size_t i = 0;
+    // Characters starting in the 32 bytes at i; a character or an alef after LAM may run on by
+    // three bytes.
+    while (i + 35 <= text.size()) {
+        const __m512i b = load32(s + i), next = load32(s + i + 1), after = load32(s + i + 2),
+                      third = load32(s + i + 3);
+        const __mmask64 window = 0xFFFFFFFFu;
+        const __mmask64 asciiBytes = _mm512_cmplt_epu8_mask(b, cont) & window;
+        const __mmask64 continuations =
+            _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, top2), cont) & window;
+        const __mmask64 leads =
+            _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), d8) &
+            _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), cont) & window;
+        // Only ASCII and whole sequences of the Arabic block, starting at i.
+        if ((asciiBytes | leads | continuations) != window ||
+            continuations != ((leads << 1) & window))
+            break;
+        const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(b, low2), 6),
+                                              _mm512_and_si512(next, low6));
+        const __m512i pairKey = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index),
+                                                       pairLow(index), pairHigh(index));
+        __mmask64 lams = 0, pairedLams = 0;
+        __m512i key = _mm512_mask_blend_epi8(leads, ascii(b), pairKey);
+        if (table.lamAlefs) {
+            lams = _mm512_cmpeq_epi8_mask(pairKey, lamMark) & leads;
+            const __m512i alefKey = _mm512_permutexvar_epi8(third, lamAlef);
+            pairedLams = lams & _mm512_cmpeq_epi8_mask(after, d8) &
+                         _mm512_cmpeq_epi8_mask(_mm512_and_si512(third, top2), cont) &
+                         _mm512_test_epi8_mask(alefKey, alefKey);
+            key = _mm512_mask_mov_epi8(key, lams, lam);
+            key = _mm512_mask_mov_epi8(key, pairedLams, alefKey);
+        }
+        const __mmask64 kept = leads & _mm512_cmpeq_epi8_mask(pairKey, _mm512_setzero_si512());
+        key = _mm512_mask_mov_epi8(key, kept, b);
+        // The alef of a pair is written with its LAM.
+        const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2);
+        const __mmask64 used = _pdep_u64(starts, 0x5555555555555555u) |
+                               _pdep_u64(kept, 0xAAAAAAAAAAAAAAAAu);
+        const __m512i slots = _mm512_permutex2var_epi8(key, slotOf, next);
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
+        to += _mm_popcnt_u64(used);
+        // Past the last character, and past an alef that the last LAM took.
+        std::size_t step = 32 + ((leads >> 31) & 1);
+        if ((pairedLams >> 30) & 1)
+            step = 34;
+        if ((pairedLams >> 31) & 1)
+            step = 35;
+        i += step;
+    }
+    out = to;
+    return i;
+}
+
+// Lanes of `v` holding a byte from lo to hi.
+WIDE_TARGET inline __mmask64 bytesIn(__m512i v, unsigned char lo, unsigned char hi) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
+                                  _mm512_set1_epi8(static_cast<char>(hi - lo)));
+}
+
+WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
+                                    LineLetters& line) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    // A letter is counted where it starts; an Arabic letter needs the byte after it too.
+    for (; i + 65 <= text.size(); i += 64) {
+        const __m512i bytes = load64(s + i), next = load64(s + i + 1);
+        std::uint64_t english = bytesIn(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
+        std::uint64_t arabic =
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD8))) &
+             bytesIn(next, 0xA1, 0xBF)) |
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD9))) &
+             bytesIn(next, 0x80, 0x8A));
+        for (std::uint64_t newlines = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
+             newlines != 0; newlines &= newlines - 1) {
+            const std::uint64_t before = (newlines & (0 - newlines)) - 1;
+            line.letters.english += static_cast<std::size_t>(_mm_popcnt_u64(english & before));
+            line.letters.arabic += static_cast<std::size_t>(_mm_popcnt_u64(arabic & before));
+            english &= ~before;
+            arabic &= ~before;
+            line.end = i + static_cast<std::size_t>(__builtin_ctzll(newlines)) + 1;
+            lines.push_back(line);
+            line.letters = {};
+        }
+        line.letters.english += static_cast<std::size_t>(_mm_popcnt_u64(english));
+        line.letters.arabic += static_cast<std::size_t>(_mm_popcnt_u64(arabic));
+    }
+    return i;
+}
+
+WIDE_TARGET std::size_t validUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    // ASCII and two-byte sequences (Arabic among them); a sequence cut by the 64th byte ends
+    // at the first byte of the next 64.
+    std::uint64_t cut = 0;
+    for (; i + 64 <= text.size(); i += 64) {
+        const __m512i bytes = load64(s + i);
+        const std::uint64_t high = _mm512_movepi8_mask(bytes);
+        const std::uint64_t leads = bytesIn(bytes, 0xC2, 0xDF);
+        const std::uint64_t continuations = bytesIn(bytes, 0x80, 0xBF);
+        if (high != (leads | continuations) || continuations != ((leads << 1) | cut))
+            break;
+        cut = leads >> 63;
+    }
+    return i - cut;
+}
+
+} // namespace
+
+std::size_t WideLineLetters(std::string_view text, std::vector<LineLetters>& lines,
+                            LineLetters& line) {
+    return WideConversions() ? lineLetters(text, lines, line) : 0;
+}
+
+std::size_t WideValidUtf8(std::string_view text) {
+    return WideConversions() ? validUtf8(text) : 0;
+}
+
+std::size_t Widen(std::string_view text, const WideningTable& table, char*& to) {
+    return WideConversions() ? widen(text, table, to) : 0;
+}
+
+std::size_t Narrow(std::string_view text, const NarrowingTable& table, char*& to) {
+    return WideConversions() ? narrow(text, table, to) : 0;
+}
+
+#else
+
+bool WideConversions() {
+    return false;
+}
+
+std::size_t Widen(std::string_view, const WideningTable&, char*&) {
+    return 0;
+}
+
+std::size_t Narrow(std::string_view, const NarrowingTable&, char*&) {
+    return 0;
+}
+
+std::size_t WideLineLetters(std::string_view, std::vector<LineLetters>&, LineLetters&) {
+    return 0;
+}
+
+std::size_t WideValidUtf8(std::string_view) {
+    return 0;
+}
+
+#endif
