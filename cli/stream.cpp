@@ -44,9 +44,8 @@ struct PairTables {
             fill(arabicBlock[((c >> 6) << 8) | 0x80 | (c & 0x3F)],
                  static_cast<char16_t>(0x600 + c));
 
-        const bool wide = WideConversions();
-        widens = wide && &map == &EnglishToArabic;
-        narrows = wide && &map == &ArabicToEnglish;
+        widens = &map == &EnglishToArabic;
+        narrows = &map == &ArabicToEnglish;
         for (unsigned c = 0; c < 128; ++c) {
             widening.lengths[c] = ascii[c].length;
             for (int k = 0; k < 3; ++k)
@@ -87,7 +86,8 @@ char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     // Many bytes at a time where the processor can; what stops that goes by characters for
     // thirty-two bytes.
-    std::size_t wideFrom = t.widens || t.narrows ? 0 : std::string_view::npos;
+    std::size_t wideFrom =
+        (t.widens || t.narrows) && WideConversions() ? 0 : std::string_view::npos;
     for (std::size_t i = 0; i < text.size();) {
         if (i >= wideFrom) {
             i += t.widens ? Widen(text.substr(i), t.widening, to)

@@ -71,7 +71,7 @@ struct Tables {
     // The same for the wide conversions, where the processor has them.
     WideningTable wideToArabic{};
     NarrowingTable wideToEnglish{};
-    bool wide = WideConversions(), wideTowardsEnglish = false;
+    bool wideTowardsEnglish = false;
 
     Tables() {
         for (unsigned b = 0; b < 256; ++b)
@@ -130,7 +130,7 @@ struct Tables {
         for (unsigned x = 0; x < 64; ++x)
             wideToEnglish.lamAlef[x] = static_cast<unsigned char>(lamAlefAfterD8[0x80 | x]);
         wideToEnglish.lam = static_cast<unsigned char>(arabicBlockToEnglish[Lam - ArabicBlock]);
-        wideTowardsEnglish = wide && alefsAfterD8;
+        wideTowardsEnglish = alefsAfterD8;
     }
 
     char English(char32_t code) const {
@@ -187,7 +187,7 @@ char* toArabic(std::string_view text, char* to) {
         for (; from != end; ++from)
             put(*from);
     };
-    if (!t.wide) {
+    if (!WideConversions()) {
         bytes(text.data(), text.data() + text.size());
         return to;
     }
@@ -206,7 +206,7 @@ char* toEnglish(std::string_view text, char* to) {
     std::size_t i = 0;
     // Many bytes at a time where the processor can; what stops that goes by characters for
     // thirty-two bytes.
-    std::size_t wideFrom = t.wideTowardsEnglish ? 0 : std::string_view::npos;
+    std::size_t wideFrom = t.wideTowardsEnglish && WideConversions() ? 0 : std::string_view::npos;
     while (i < text.size()) {
         if (i >= wideFrom) {
             i += Narrow(text.substr(i), t.wideToEnglish, to);

@@ -2,6 +2,7 @@
 // registers, laid out in slots, and the slots in use are packed together.
 #include "wide.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
@@ -15,6 +16,10 @@
 
 #define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
+namespace {
+bool allowed = true;
+}
+
 bool WideConversions() {
     static const bool has = [] {
         __builtin_cpu_init();
@@ -22,7 +27,11 @@ bool WideConversions() {
                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
                __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     }();
-    return has;
+    return has && allowed;
+}
+
+void AllowWideConversions(bool allow) {
+    allowed = allow;
 }
 
 namespace {
@@ -31,9 +40,17 @@ WIDE_TARGET inline __m512i load64(const unsigned char* p) {
     return _mm512_loadu_si512(p);
 }
 
-// 32 bytes, the rest of the register zero.
-WIDE_TARGET inline __m512i load32(const unsigned char* p) {
-    return _mm512_zextsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+// The `count` lowest bits.
+inline std::uint64_t lowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Up to `count` bytes of `text` from `at`, as many as there are; the rest of the register zero.
+// Nothing past the text is read.
+WIDE_TARGET inline __m512i loadUpTo(std::string_view text, std::size_t at, std::size_t count) {
+    if (at >= text.size())
+        return _mm512_setzero_si512();
+    return _mm512_maskz_loadu_epi8(lowBits(std::min(count, text.size() - at)), text.data() + at);
 }
 
 // The 64 bytes whose byte k is f(k), made when the program is built.
@@ -65,36 +82,37 @@ struct Table128 {
 };
 
 WIDE_TARGET std::size_t widen(std::string_view text, const WideningTable& table, char*& out) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
                   byteOf = load64(widenByte.bytes);
     char* to = out;
     std::size_t i = 0;
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Sixteen bytes at a time, and what is left at the end.
+    while (i < text.size()) {
+        const std::size_t count = std::min<std::size_t>(16, text.size() - i);
+        const __m128i in = _mm512_castsi512_si128(loadUpTo(text, i, count));
         if (_mm_movemask_epi8(in) != 0)
             break;
         // The input in each quarter: the quarters look it up in their own tables.
         const __m512i input = _mm512_broadcast_i32x4(in);
         const __m512i quarters = _mm512_mask_blend_epi64(
-            0xC0, _mm512_mask_blend_epi64(0x30, _mm512_mask_blend_epi64(0x0C, byte0(input),
-                                                                        byte1(input)),
-                                          byte2(input)),
+            0xC0,
+            _mm512_mask_blend_epi64(0x30, _mm512_mask_blend_epi64(0x0C, byte0(input), byte1(input)),
+                                    byte2(input)),
             byte3(input));
         const __m512i slots = _mm512_permutexvar_epi8(slotOf, quarters);
         const __m512i lengths = _mm512_permutexvar_epi8(inputOf, length(input));
-        const __mmask64 used = _mm512_cmpgt_epu8_mask(lengths, byteOf);
+        const __mmask64 used = _mm512_cmpgt_epu8_mask(lengths, byteOf) & lowBits(4 * count);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
         to += _mm_popcnt_u64(used);
+        i += count;
     }
     out = to;
     return i;
 }
 
 WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& table, char*& out) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const Table128 ascii(table.ascii), pairLow(table.pair), pairHigh(table.pair + 128);
     const __m512i lamAlef = load64(table.lamAlef);
     const __m512i lamMark = _mm512_set1_epi8(NarrowingTable::LamMark);
@@ -107,26 +125,26 @@ WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& tabl
     const __m512i slotOf = load64(narrowSlot.bytes);
     char* to = out;
     std::size_t i = 0;
-    // Characters starting in the 32 bytes at i; a character or an alef after LAM may run on by
-    // three bytes.
-    while (i + 35 <= text.size()) {
-        const __m512i b = load32(s + i), next = load32(s + i + 1), after = load32(s + i + 2),
-                      third = load32(s + i + 3);
-        const __mmask64 window = 0xFFFFFFFFu;
+    // Characters starting in the 32 bytes at i, or in what is left at the end; a character or
+    // an alef after LAM may run on by three bytes.
+    while (i < text.size()) {
+        const __m512i b = loadUpTo(text, i, 32), next = loadUpTo(text, i + 1, 32),
+                      after = loadUpTo(text, i + 2, 32), third = loadUpTo(text, i + 3, 32);
+        const std::size_t count = std::min<std::size_t>(32, text.size() - i);
+        const __mmask64 window = lowBits(count);
         const __mmask64 asciiBytes = _mm512_cmplt_epu8_mask(b, cont) & window;
         const __mmask64 continuations =
             _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, top2), cont) & window;
-        const __mmask64 leads =
-            _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), d8) &
-            _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), cont) & window;
+        const __mmask64 leads = _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), d8) &
+                                _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), cont) & window;
         // Only ASCII and whole sequences of the Arabic block, starting at i.
         if ((asciiBytes | leads | continuations) != window ||
             continuations != ((leads << 1) & window))
             break;
         const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(b, low2), 6),
                                               _mm512_and_si512(next, low6));
-        const __m512i pairKey = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index),
-                                                       pairLow(index), pairHigh(index));
+        const __m512i pairKey =
+            _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), pairLow(index), pairHigh(index));
         __mmask64 lams = 0, pairedLams = 0;
         __m512i key = _mm512_mask_blend_epi8(leads, ascii(b), pairKey);
         if (table.lamAlefs) {
@@ -142,13 +160,13 @@ WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& tabl
         key = _mm512_mask_mov_epi8(key, kept, b);
         // The alef of a pair is written with its LAM.
         const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2);
-        const __mmask64 used = _pdep_u64(starts, 0x5555555555555555u) |
-                               _pdep_u64(kept, 0xAAAAAAAAAAAAAAAAu);
+        const __mmask64 used =
+            _pdep_u64(starts, 0x5555555555555555u) | _pdep_u64(kept, 0xAAAAAAAAAAAAAAAAu);
         const __m512i slots = _mm512_permutex2var_epi8(key, slotOf, next);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
         to += _mm_popcnt_u64(used);
         // Past the last character, and past an alef that the last LAM took.
-        std::size_t step = 32 + ((leads >> 31) & 1);
+        std::size_t step = count + ((leads >> 31) & 1);
         if ((pairedLams >> 30) & 1)
             step = 34;
         if ((pairedLams >> 31) & 1)
@@ -168,6 +186,8 @@ WIDE_TARGET inline __mmask64 bytesIn(__m512i v, unsigned char lo, unsigned char 
 WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
                                     LineLetters& line) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    // Counted in registers: the line is stored when it ends, and at the end.
+    std::size_t lineEnglish = line.letters.english, lineArabic = line.letters.arabic;
     std::size_t i = 0;
     // A letter is counted where it starts; an Arabic letter needs the byte after it too.
     for (; i + 65 <= text.size(); i += 64) {
@@ -181,17 +201,22 @@ WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLette
         for (std::uint64_t newlines = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
              newlines != 0; newlines &= newlines - 1) {
             const std::uint64_t before = (newlines & (0 - newlines)) - 1;
-            line.letters.english += static_cast<std::size_t>(_mm_popcnt_u64(english & before));
-            line.letters.arabic += static_cast<std::size_t>(_mm_popcnt_u64(arabic & before));
+            LineLetters ended;
+            ended.end = i + static_cast<std::size_t>(__builtin_ctzll(newlines)) + 1;
+            ended.letters.english =
+                lineEnglish + static_cast<std::size_t>(_mm_popcnt_u64(english & before));
+            ended.letters.arabic =
+                lineArabic + static_cast<std::size_t>(_mm_popcnt_u64(arabic & before));
+            lines.push_back(ended);
             english &= ~before;
             arabic &= ~before;
-            line.end = i + static_cast<std::size_t>(__builtin_ctzll(newlines)) + 1;
-            lines.push_back(line);
-            line.letters = {};
+            lineEnglish = lineArabic = 0;
         }
-        line.letters.english += static_cast<std::size_t>(_mm_popcnt_u64(english));
-        line.letters.arabic += static_cast<std::size_t>(_mm_popcnt_u64(arabic));
+        lineEnglish += static_cast<std::size_t>(_mm_popcnt_u64(english));
+        lineArabic += static_cast<std::size_t>(_mm_popcnt_u64(arabic));
     }
+    line.letters.english = lineEnglish;
+    line.letters.arabic = lineArabic;
     return i;
 }
 
@@ -237,6 +262,8 @@ std::size_t Narrow(std::string_view text, const NarrowingTable& table, char*& to
 bool WideConversions() {
     return false;
 }
+
+void AllowWideConversions(bool) {}
 
 std::size_t Widen(std::string_view, const WideningTable&, char*&) {
     return 0;

@@ -29,12 +29,14 @@ struct NarrowingTable {
 
 // Whether this processor runs the conversions below; without, they convert nothing.
 bool WideConversions();
+// Tests compare them with the byte loops by turning them off for a while.
+void AllowWideConversions(bool allow);
 
 // Both store 64 bytes at a time: `to` needs room for 64 bytes past what the converted bytes
 // become.
 //
-// Converts ASCII from the start of `text`, sixteen bytes at a time, writing at `to` and moving
-// it on; returns how many bytes of `text` were converted.
+// Converts ASCII from the start of `text`, sixteen bytes at a time and what is left at the end,
+// writing at `to` and moving it on; returns how many bytes of `text` were converted.
 std::size_t Widen(std::string_view text, const WideningTable& table, char*& to);
 // Converts ASCII and the Arabic block from the start of `text`, about 32 bytes at a time, while
 // nothing else comes; the same for the rest.

@@ -1,5 +1,4 @@
-// The conversions and scans that go many bytes at a time give what the byte loops give: the
-// byte loops are what a text too short for the wide ones meets.
+// The conversions and scans that go many bytes at a time give what the byte loops give.
 #include "stream.h"
 #include "wholelayout.h"
 #include "wide.h"
@@ -36,22 +35,26 @@ std::string randomText(unsigned& seed, std::size_t pieces) {
     return text;
 }
 
-// Places a text can be cut without changing its conversion: between characters, not after LAM.
-std::vector<std::string_view> shortPieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0, at = 0;
-    bool afterLam = false;
-    while (at < text.size()) {
-        if (at - start >= 8 && !afterLam) {
-            pieces.push_back(text.substr(start, at - start));
-            start = at;
-        }
-        const Decoded d = DecodeUtf8(text, at);
-        afterLam = d.length && d.code == 0x0644;
-        at += d.length ? d.length : 1;
+// What each conversion and scan makes of a text, all of it in one string.
+std::string everything(const std::string& text) {
+    std::string all;
+    for (LayoutDirection to : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+        ConvertLayout(text, to, all);
+        all += '|';
     }
-    pieces.push_back(text.substr(start));
-    return pieces;
+    for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
+        ConvertPairs(text, *map, all);
+        all += '|';
+    }
+    all += std::to_string(FirstInvalidUtf8(text));
+    std::vector<LineLetters> lines;
+    CountLineLetters(text, lines);
+    for (const LineLetters& line : lines)
+        for (std::size_t number : {line.end, line.letters.english, line.letters.arabic}) {
+            all += ' ';
+            all += std::to_string(number);
+        }
+    return all;
 }
 
 } // namespace
@@ -59,48 +62,12 @@ std::vector<std::string_view> shortPieces(std::string_view text) {
 TEST(Wide, ConversionsAndScansGiveWhatTheByteLoopsGive) {
     if (!WideConversions())
         GTEST_SKIP() << "this processor has no AVX-512 VBMI2: the byte loops are all there is";
-    std::vector<LineLetters> lines;
     for (unsigned seed = 1; seed <= 3000; ++seed) {
         unsigned state = seed;
-        const std::string text = randomText(state, 40 + seed % 300);
-        const std::vector<std::string_view> pieces = shortPieces(text);
-        SCOPED_TRACE("seed " + std::to_string(seed));
-
-        for (LayoutDirection to : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
-            std::string whole, inPieces;
-            ConvertLayout(text, to, whole);
-            for (std::string_view piece : pieces)
-                ConvertLayout(piece, to, inPieces);
-            ASSERT_EQ(whole, inPieces)
-                << (to == LayoutDirection::ToArabic ? "to Arabic" : "to English");
-        }
-        for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
-            std::string whole, inPieces;
-            ConvertPairs(text, *map, whole);
-            for (std::string_view piece : pieces)
-                ConvertPairs(piece, *map, inPieces);
-            ASSERT_EQ(whole, inPieces) << "pairs";
-        }
-
-        std::size_t bad = std::string_view::npos;
-        for (std::size_t at = 0; at < text.size(); at += DecodeUtf8(text, at).length)
-            if (!DecodeUtf8(text, at).length) {
-                bad = at;
-                break;
-            }
-        ASSERT_EQ(FirstInvalidUtf8(text), bad);
-
-        CountLineLetters(text, lines);
-        std::size_t start = 0;
-        for (const LineLetters& line : lines) {
-            ASSERT_EQ(text.find('\n', start), line.end == text.size() && text.back() != '\n'
-                                                  ? std::string::npos
-                                                  : line.end - 1);
-            const LetterCount expected = CountLetters(text.substr(start, line.end - start));
-            ASSERT_EQ(line.letters.english, expected.english) << "line ending at " << line.end;
-            ASSERT_EQ(line.letters.arabic, expected.arabic) << "line ending at " << line.end;
-            start = line.end;
-        }
-        ASSERT_EQ(start, text.size());
+        const std::string text = randomText(state, seed % 300);
+        AllowWideConversions(false);
+        const std::string byBytes = everything(text);
+        AllowWideConversions(true);
+        ASSERT_EQ(everything(text), byBytes) << "seed " << seed;
     }
 }
