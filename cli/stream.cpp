@@ -69,8 +69,12 @@ const PairTables& pairTables(const KeyMap& map) {
 
 } // namespace
 
-char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
-    const PairTables& t = pairTables(direction);
+namespace {
+
+// The characters that start from `i` up to `stop`, one at a time, written at `to`.
+[[gnu::always_inline]] inline Converted pairsByCharacter(const PairTables& t, std::string_view text,
+                                                         std::size_t i, std::size_t stop,
+                                                         char* to) {
     static_assert(sizeof(PairTables::Replacement) == sizeof(std::uint32_t));
     // One load for the bytes and the length: on a little-endian processor the length is the
     // word's top byte.
@@ -84,28 +88,17 @@ char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
             to += entry & 0xFF;
     };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    // Many bytes at a time where the processor can; what stops that goes by characters for
-    // thirty-two bytes.
-    std::size_t wideFrom =
-        (t.widens || t.narrows) && WideConversions() ? 0 : std::string_view::npos;
-    for (std::size_t i = 0; i < text.size();) {
-        if (i >= wideFrom) {
-            i += t.widens ? Widen(text.substr(i), t.widening, to)
-                          : Narrow(text.substr(i), t.narrowing, to);
-            wideFrom = i + 32;
-            continue;
-        }
+    while (i < stop) {
         // Four ASCII bytes at a time while there are.
-        for (std::uint32_t four; i + 4 <= text.size() && i < wideFrom &&
-                                 (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0);
-             i += 4) {
+        for (std::uint32_t four;
+             i + 4 <= stop && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0); i += 4) {
             put(t.ascii[s[i]]);
             put(t.ascii[s[i + 1]]);
             put(t.ascii[s[i + 2]]);
             put(t.ascii[s[i + 3]]);
         }
-        if (i == text.size() || i >= wideFrom)
-            continue;
+        if (i >= stop)
+            break;
         const unsigned char b = s[i];
         if (b < 0x80) {
             put(t.ascii[b]);
@@ -123,6 +116,24 @@ char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
         // Everything else is kept: other characters, and bytes that are not UTF-8.
         *to++ = static_cast<char>(b);
         ++i;
+    }
+    return {i, to};
+}
+
+} // namespace
+
+char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
+    const PairTables& t = pairTables(direction);
+    if (!(t.widens || t.narrows) || !WideConversions())
+        return pairsByCharacter(t, text, 0, text.size(), to).end;
+    // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
+    for (std::size_t i = 0; i < text.size();) {
+        Converted done = t.widens ? Widen(text.substr(i), t.widening, to)
+                                  : Narrow(text.substr(i), t.narrowing, to);
+        done = pairsByCharacter(t, text, i + done.read, std::min(text.size(), i + done.read + 32),
+                                done.end);
+        i = done.read;
+        to = done.end;
     }
     return to;
 }

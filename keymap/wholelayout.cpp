@@ -193,7 +193,9 @@ char* toArabic(std::string_view text, char* to) {
     }
     // ASCII many bytes at a time; what stops that goes sixteen bytes by the table.
     for (std::size_t i = 0; i < text.size();) {
-        i += Widen(text.substr(i), t.wideToArabic, to);
+        const Converted wide = Widen(text.substr(i), t.wideToArabic, to);
+        i += wide.read;
+        to = wide.end;
         const std::size_t stop = std::min(text.size(), i + 16);
         bytes(text.data() + i, text.data() + stop);
         i = stop;
@@ -201,18 +203,11 @@ char* toArabic(std::string_view text, char* to) {
     return to;
 }
 
-char* toEnglish(std::string_view text, char* to) {
-    const Tables& t = tables();
-    std::size_t i = 0;
-    // Many bytes at a time where the processor can; what stops that goes by characters for
-    // thirty-two bytes.
-    std::size_t wideFrom = t.wideTowardsEnglish && WideConversions() ? 0 : std::string_view::npos;
-    while (i < text.size()) {
-        if (i >= wideFrom) {
-            i += Narrow(text.substr(i), t.wideToEnglish, to);
-            wideFrom = i + 32;
-            continue;
-        }
+// The characters that start from `i` up to `stop`, one at a time, written at `to`.
+[[gnu::always_inline]] inline Converted englishByCharacter(const Tables& t, std::string_view text,
+                                                           std::size_t i, std::size_t stop,
+                                                           char* to) {
+    while (i < stop) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             *to++ = t.asciiToEnglish[byte];
@@ -257,6 +252,21 @@ char* toEnglish(std::string_view text, char* to) {
             to += d.length;
         }
         i += d.length;
+    }
+    return {i, to};
+}
+
+char* toEnglish(std::string_view text, char* to) {
+    const Tables& t = tables();
+    if (!t.wideTowardsEnglish || !WideConversions())
+        return englishByCharacter(t, text, 0, text.size(), to).end;
+    // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
+    for (std::size_t i = 0; i < text.size();) {
+        Converted done = Narrow(text.substr(i), t.wideToEnglish, to);
+        done = englishByCharacter(t, text, i + done.read, std::min(text.size(), i + done.read + 32),
+                                  done.end);
+        i = done.read;
+        to = done.end;
     }
     return to;
 }
@@ -463,8 +473,10 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
     lines.clear();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    LineLetters line;
-    std::size_t i = WideLineLetters(text, lines, line);
+    LineLetters begun;
+    std::size_t i = WideLineLetters(text, lines, begun);
+    // Counted in a copy the loops below keep in registers.
+    LineLetters line = begun;
 #if defined(__SSE2__)
     // A letter is counted where it starts; an Arabic letter needs the byte after it too.
     for (; i + 17 <= n; i += 16) {

@@ -17,21 +17,18 @@
 #define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 namespace {
-bool allowed = true;
+bool processorHasThem() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
+} // namespace
 
-bool WideConversions() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    }();
-    return has && allowed;
-}
+bool WideConversionsOn = processorHasThem();
 
 void AllowWideConversions(bool allow) {
-    allowed = allow;
+    WideConversionsOn = allow && processorHasThem();
 }
 
 namespace {
@@ -81,12 +78,11 @@ struct Table128 {
     }
 };
 
-WIDE_TARGET std::size_t widen(std::string_view text, const WideningTable& table, char*& out) {
+WIDE_TARGET Converted widen(std::string_view text, const WideningTable& table, char* to) {
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
                   byteOf = load64(widenByte.bytes);
-    char* to = out;
     std::size_t i = 0;
     // Sixteen bytes at a time, and what is left at the end.
     while (i < text.size()) {
@@ -108,11 +104,10 @@ WIDE_TARGET std::size_t widen(std::string_view text, const WideningTable& table,
         to += _mm_popcnt_u64(used);
         i += count;
     }
-    out = to;
-    return i;
+    return {i, to};
 }
 
-WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& table, char*& out) {
+WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table, char* to) {
     const Table128 ascii(table.ascii), pairLow(table.pair), pairHigh(table.pair + 128);
     const __m512i lamAlef = load64(table.lamAlef);
     const __m512i lamMark = _mm512_set1_epi8(NarrowingTable::LamMark);
@@ -123,7 +118,6 @@ WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& tabl
     const __m512i low2 = _mm512_set1_epi8(3);
     const __m512i low6 = _mm512_set1_epi8(0x3F);
     const __m512i slotOf = load64(narrowSlot.bytes);
-    char* to = out;
     std::size_t i = 0;
     // Characters starting in the 32 bytes at i, or in what is left at the end; a character or
     // an alef after LAM may run on by three bytes.
@@ -173,8 +167,7 @@ WIDE_TARGET std::size_t narrow(std::string_view text, const NarrowingTable& tabl
             step = 35;
         i += step;
     }
-    out = to;
-    return i;
+    return {i, to};
 }
 
 // Lanes of `v` holding a byte from lo to hi.
@@ -249,28 +242,26 @@ std::size_t WideValidUtf8(std::string_view text) {
     return WideConversions() ? validUtf8(text) : 0;
 }
 
-std::size_t Widen(std::string_view text, const WideningTable& table, char*& to) {
-    return WideConversions() ? widen(text, table, to) : 0;
+Converted Widen(std::string_view text, const WideningTable& table, char* to) {
+    return WideConversions() ? widen(text, table, to) : Converted{0, to};
 }
 
-std::size_t Narrow(std::string_view text, const NarrowingTable& table, char*& to) {
-    return WideConversions() ? narrow(text, table, to) : 0;
+Converted Narrow(std::string_view text, const NarrowingTable& table, char* to) {
+    return WideConversions() ? narrow(text, table, to) : Converted{0, to};
 }
 
 #else
 
-bool WideConversions() {
-    return false;
-}
+bool WideConversionsOn = false;
 
 void AllowWideConversions(bool) {}
 
-std::size_t Widen(std::string_view, const WideningTable&, char*&) {
-    return 0;
+Converted Widen(std::string_view, const WideningTable&, char* to) {
+    return {0, to};
 }
 
-std::size_t Narrow(std::string_view, const NarrowingTable&, char*&) {
-    return 0;
+Converted Narrow(std::string_view, const NarrowingTable&, char* to) {
+    return {0, to};
 }
 
 std::size_t WideLineLetters(std::string_view, std::vector<LineLetters>&, LineLetters&) {

@@ -27,20 +27,29 @@ struct NarrowingTable {
     unsigned char lam = 0;
 };
 
-// Whether this processor runs the conversions below; without, they convert nothing.
-bool WideConversions();
+// Whether this processor runs the conversions below; without, they convert nothing. Set when
+// the program starts, and read for every run of text: no call.
+extern bool WideConversionsOn;
+inline bool WideConversions() {
+    return WideConversionsOn;
+}
 // Tests compare them with the byte loops by turning them off for a while.
 void AllowWideConversions(bool allow);
 
-// Both store 64 bytes at a time: `to` needs room for 64 bytes past what the converted bytes
-// become.
+// How many bytes of a text were converted, and the end of what they became.
+struct Converted {
+    std::size_t read = 0;
+    char* end = nullptr;
+};
+
+// Both write at `to` and store 64 bytes at a time: `to` needs room for 64 bytes past what the
+// converted bytes become.
 //
-// Converts ASCII from the start of `text`, sixteen bytes at a time and what is left at the end,
-// writing at `to` and moving it on; returns how many bytes of `text` were converted.
-std::size_t Widen(std::string_view text, const WideningTable& table, char*& to);
+// Converts ASCII from the start of `text`, sixteen bytes at a time and what is left at the end.
+Converted Widen(std::string_view text, const WideningTable& table, char* to);
 // Converts ASCII and the Arabic block from the start of `text`, about 32 bytes at a time, while
 // nothing else comes; the same for the rest.
-std::size_t Narrow(std::string_view text, const NarrowingTable& table, char*& to);
+Converted Narrow(std::string_view text, const NarrowingTable& table, char* to);
 
 // CountLineLetters from the start of `text`, 64 bytes at a time: adds the lines it ends to
 // `lines` and the letters of the line it is in to `line`; returns how far it got.
