@@ -113,14 +113,17 @@ WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table,
     const __m512i lamMark = _mm512_set1_epi8(NarrowingTable::LamMark);
     const __m512i lam = _mm512_set1_epi8(static_cast<char>(table.lam));
     const __m512i d8 = _mm512_set1_epi8(static_cast<char>(0xD8));
+    // LAM is D9 84.
+    const __m512i d9 = _mm512_set1_epi8(static_cast<char>(0xD9));
+    const __m512i lamSecond = _mm512_set1_epi8(static_cast<char>(0x84));
     const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
     const __m512i cont = _mm512_set1_epi8(static_cast<char>(0x80));
     const __m512i low2 = _mm512_set1_epi8(3);
     const __m512i low6 = _mm512_set1_epi8(0x3F);
     const __m512i slotOf = load64(narrowSlot.bytes);
     std::size_t i = 0;
-    // Characters starting in the 32 bytes at i, or in what is left at the end; a character or
-    // an alef after LAM may run on by three bytes.
+    // Characters starting in the 32 bytes at i, or in what is left at the end; a character may
+    // run on by a byte, an alef after LAM by three.
     while (i < text.size()) {
         const __m512i b = loadUpTo(text, i, 32), next = loadUpTo(text, i + 1, 32),
                       after = loadUpTo(text, i + 2, 32), third = loadUpTo(text, i + 3, 32);
@@ -135,14 +138,26 @@ WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table,
         if ((asciiBytes | leads | continuations) != window ||
             continuations != ((leads << 1) & window))
             break;
+        // Up to the last character, and past its second byte. A LAM at the window's end waits
+        // for the next window, where its alef is in view: where the window ends then depends
+        // on its bytes only, not on what the tables make of them.
+        std::size_t step = count + ((leads >> 31) & 1);
+        if (table.lamAlefs) {
+            const std::uint64_t lamsAtEnd = (_mm512_cmpeq_epi8_mask(b, d9) &
+                                             _mm512_cmpeq_epi8_mask(next, lamSecond) & window) >>
+                                            30;
+            if (lamsAtEnd != 0)
+                step = 30 + static_cast<std::size_t>(__builtin_ctzll(lamsAtEnd));
+        }
+        const __mmask64 taken = lowBits(step);
         const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(b, low2), 6),
                                               _mm512_and_si512(next, low6));
         const __m512i pairKey =
             _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), pairLow(index), pairHigh(index));
-        __mmask64 lams = 0, pairedLams = 0;
+        __mmask64 pairedLams = 0;
         __m512i key = _mm512_mask_blend_epi8(leads, ascii(b), pairKey);
         if (table.lamAlefs) {
-            lams = _mm512_cmpeq_epi8_mask(pairKey, lamMark) & leads;
+            const __mmask64 lams = _mm512_cmpeq_epi8_mask(pairKey, lamMark) & leads;
             const __m512i alefKey = _mm512_permutexvar_epi8(third, lamAlef);
             pairedLams = lams & _mm512_cmpeq_epi8_mask(after, d8) &
                          _mm512_cmpeq_epi8_mask(_mm512_and_si512(third, top2), cont) &
@@ -153,18 +168,12 @@ WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table,
         const __mmask64 kept = leads & _mm512_cmpeq_epi8_mask(pairKey, _mm512_setzero_si512());
         key = _mm512_mask_mov_epi8(key, kept, b);
         // The alef of a pair is written with its LAM.
-        const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2);
+        const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2) & taken;
         const __mmask64 used =
             _pdep_u64(starts, 0x5555555555555555u) | _pdep_u64(kept, 0xAAAAAAAAAAAAAAAAu);
         const __m512i slots = _mm512_permutex2var_epi8(key, slotOf, next);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
         to += _mm_popcnt_u64(used);
-        // Past the last character, and past an alef that the last LAM took.
-        std::size_t step = count + ((leads >> 31) & 1);
-        if ((pairedLams >> 30) & 1)
-            step = 34;
-        if ((pairedLams >> 31) & 1)
-            step = 35;
         i += step;
     }
     return {i, to};
