@@ -7,8 +7,10 @@
 
 #if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
 #define KOLVIX_WIDE 1
+#if !defined(__clang__)
 // GCC 12 takes the registers its AVX-512 intrinsics leave undefined for uninitialized values.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
