@@ -47,8 +47,8 @@ struct Converted {
 //
 // Converts ASCII from the start of `text`, sixteen bytes at a time and what is left at the end.
 Converted Widen(std::string_view text, const WideningTable& table, char* to);
-// Converts ASCII and the Arabic block from the start of `text`, about 32 bytes at a time, while
-// nothing else comes; the same for the rest.
+// Converts ASCII and the Arabic block from the start of `text`, about 32 bytes at a time and
+// what is left at the end, until something else comes.
 Converted Narrow(std::string_view text, const NarrowingTable& table, char* to);
 
 // CountLineLetters from the start of `text`, 64 bytes at a time: adds the lines it ends to
