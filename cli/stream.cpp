@@ -127,15 +127,14 @@ char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
     if (!(t.widens || t.narrows) || !WideConversions())
         return pairsByCharacter(t, text, 0, text.size(), to).end;
     // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
-    for (std::size_t i = 0; i < text.size();) {
-        Converted done = t.widens ? Widen(text.substr(i), t.widening, to)
-                                  : Narrow(text.substr(i), t.narrowing, to);
-        done = pairsByCharacter(t, text, i + done.read, std::min(text.size(), i + done.read + 32),
-                                done.end);
-        i = done.read;
-        to = done.end;
-    }
-    return to;
+    return ByTurns(
+        text, to, 32,
+        [&t](std::string_view rest, char* at) {
+            return t.widens ? Widen(rest, t.widening, at) : Narrow(rest, t.narrowing, at);
+        },
+        [&](std::size_t from, std::size_t stop, char* at) {
+            return pairsByCharacter(t, text, from, stop, at);
+        });
 }
 
 void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out) {

@@ -162,8 +162,9 @@ const Tables& tables() {
     return built;
 }
 
-char* toArabic(std::string_view text, char* to) {
-    const Tables& t = tables();
+// The bytes from `i` up to `stop`, each by the table, written at `to`.
+[[gnu::always_inline]] inline Converted arabicByByte(const Tables& t, std::string_view text,
+                                                     std::size_t i, std::size_t stop, char* to) {
     // Each write copies a whole entry; the bound leaves room for the last one.
     static_assert(sizeof(Tables::Replacement) == sizeof(std::uint64_t));
     // One load for the bytes and the length: on a little-endian processor the length is the
@@ -177,30 +178,30 @@ char* toArabic(std::string_view text, char* to) {
         else
             to += entry & 0xFF;
     };
-    auto bytes = [&put](const char* from, const char* end) {
-        for (; end - from >= 4; from += 4) {
-            put(from[0]);
-            put(from[1]);
-            put(from[2]);
-            put(from[3]);
-        }
-        for (; from != end; ++from)
-            put(*from);
-    };
-    if (!WideConversions()) {
-        bytes(text.data(), text.data() + text.size());
-        return to;
+    const char* from = text.data() + i;
+    const char* const end = text.data() + stop;
+    for (; end - from >= 4; from += 4) {
+        put(from[0]);
+        put(from[1]);
+        put(from[2]);
+        put(from[3]);
     }
+    for (; from != end; ++from)
+        put(*from);
+    return {stop, to};
+}
+
+char* toArabic(std::string_view text, char* to) {
+    const Tables& t = tables();
+    if (!WideConversions())
+        return arabicByByte(t, text, 0, text.size(), to).end;
     // ASCII many bytes at a time; what stops that goes sixteen bytes by the table.
-    for (std::size_t i = 0; i < text.size();) {
-        const Converted wide = Widen(text.substr(i), t.wideToArabic, to);
-        i += wide.read;
-        to = wide.end;
-        const std::size_t stop = std::min(text.size(), i + 16);
-        bytes(text.data() + i, text.data() + stop);
-        i = stop;
-    }
-    return to;
+    return ByTurns(
+        text, to, 16,
+        [&t](std::string_view rest, char* at) { return Widen(rest, t.wideToArabic, at); },
+        [&](std::size_t from, std::size_t stop, char* at) {
+            return arabicByByte(t, text, from, stop, at);
+        });
 }
 
 // The characters that start from `i` up to `stop`, one at a time, written at `to`.
@@ -261,14 +262,12 @@ char* toEnglish(std::string_view text, char* to) {
     if (!t.wideTowardsEnglish || !WideConversions())
         return englishByCharacter(t, text, 0, text.size(), to).end;
     // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
-    for (std::size_t i = 0; i < text.size();) {
-        Converted done = Narrow(text.substr(i), t.wideToEnglish, to);
-        done = englishByCharacter(t, text, i + done.read, std::min(text.size(), i + done.read + 32),
-                                  done.end);
-        i = done.read;
-        to = done.end;
-    }
-    return to;
+    return ByTurns(
+        text, to, 32,
+        [&t](std::string_view rest, char* at) { return Narrow(rest, t.wideToEnglish, at); },
+        [&](std::size_t from, std::size_t stop, char* at) {
+            return englishByCharacter(t, text, from, stop, at);
+        });
 }
 
 // What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after D8 or D9.

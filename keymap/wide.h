@@ -5,6 +5,7 @@
 
 #include "wholelayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,21 @@ Converted Widen(std::string_view text, const WideningTable& table, char* to);
 // Converts ASCII and the Arabic block from the start of `text`, about 32 bytes at a time and
 // what is left at the end, until something else comes.
 Converted Narrow(std::string_view text, const NarrowingTable& table, char* to);
+
+// Converts the whole of `text` at `to` by turns: by `wide`, a routine above, while it can, and
+// where it stops by `bytes` for the characters that start in the next `span` bytes. `wide(rest,
+// to)` is given the text still to convert; `bytes(from, stop, to)` returns how far into `text`
+// it got. Returns the end of the output.
+template <typename Wide, typename Bytes>
+char* ByTurns(std::string_view text, char* to, std::size_t span, Wide wide, Bytes bytes) {
+    for (std::size_t i = 0; i < text.size();) {
+        Converted done = wide(text.substr(i), to);
+        done = bytes(i + done.read, std::min(text.size(), i + done.read + span), done.end);
+        i = done.read;
+        to = done.end;
+    }
+    return to;
+}
 
 // CountLineLetters from the start of `text`, 64 bytes at a time: adds the lines it ends to
 // `lines` and the letters of the line it is in to `line`; returns how far it got.
