@@ -76,7 +76,7 @@ const char* const help =
 struct Arguments {
     Settings settings;
     std::optional<std::string> dictionaries;
-    bool byLines = false;
+    std::optional<bool> byLines; // as --by said
     std::vector<std::string> files;
     std::optional<std::string> output;
     bool help = false, version = false;
@@ -85,6 +85,11 @@ struct Arguments {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A file's name in a message: an empty one is shown as the shell would take it.
+std::string Shown(const std::string& name) {
+    return name.empty() ? "''" : name;
+}
 
 template <typename Value>
 Value choose(const std::string& option, const std::string& given,
@@ -111,14 +116,13 @@ Arguments parse(const std::vector<std::string>& arguments) {
             options = false;
             continue;
         }
-        if (argument == "--help") {
-            parsed.help = true;
+        if (argument == "--help" || argument == "--version") {
+            (argument == "--help" ? parsed.help : parsed.version) = true;
             continue;
         }
-        if (argument == "--version") {
-            parsed.version = true;
-            continue;
-        }
+        for (const char* flag : {"--help", "--version"})
+            if (argument.starts_with(std::string(flag) + "="))
+                throw UsageError(std::string("option '") + flag + "' doesn't allow an argument");
         // An option with a value: --to=X, --to X, -tX, -t X.
         std::string name, value;
         bool hasValue = false;
@@ -169,9 +173,16 @@ Arguments parse(const std::vector<std::string>& arguments) {
             parsed.byLines = choose<bool>(option, value, {{"words", false}, {"lines", true}});
         else if (option == "--dictionaries")
             parsed.dictionaries = value;
+        else if (value.empty())
+            throw UsageError("option '--output' needs a file name, not an empty one");
         else
             parsed.output = value;
     }
+    // --to arabic and --to english convert every line: there is nothing to decide.
+    if (parsed.byLines && parsed.settings.to != Target::Auto)
+        throw UsageError("option '--by' goes with '--to auto' only");
+    if (parsed.byLines == false && parsed.settings.keys == Keys::Pairs)
+        throw UsageError("word by word ('--by words') needs '--keys layout'");
     if (parsed.files.empty())
         parsed.files.push_back("-");
     return parsed;
@@ -187,8 +198,15 @@ class Command {
     void Report(const std::string& name, const std::string& what) {
         std::fprintf(err_, "kolvix-convert: %s: %s\n", name.c_str(), what.c_str());
     }
+    // Whether all that was written to `file` reached it; if not, says why.
+    bool Flushed(std::FILE* file, const std::string& name) {
+        if (std::fflush(file) == 0 && !std::ferror(file))
+            return true;
+        Report(name, ErrorText(errno ? errno : EIO));
+        return false;
+    }
     // Converts one input to `sink`; false when it could not be read. Sets writeFailed_.
-    bool ConvertInput(const std::string& name, const Settings& settings, std::FILE* sink,
+    bool ConvertInput(const std::string& name, const Arguments& arguments, std::FILE* sink,
                       const std::string& sinkName);
     // The dictionaries that --to auto goes word by word with; nullptr when it goes by lines.
     std::unique_ptr<Lexicon> LoadLexicon(const Arguments& arguments);
@@ -197,18 +215,19 @@ class Command {
 
     std::FILE *in_, *out_, *err_;
     bool writeFailed_ = false;
+    bool dictionariesFailed_ = false; // asked for, or found, and not usable
 };
 
-bool Command::ConvertInput(const std::string& name, const Settings& settings, std::FILE* sink,
+bool Command::ConvertInput(const std::string& name, const Arguments& arguments, std::FILE* sink,
                            const std::string& sinkName) {
     const bool standard = name == "-";
-    const std::string shown = standard ? "standard input" : name;
+    const std::string shown = standard ? "standard input" : Shown(name);
     std::FILE* file = standard ? in_ : OpenForReading(name);
     if (!file) {
         Report(shown, ErrorText(errno));
         return false;
     }
-    StreamConverter converter(settings, lexicon_.get());
+    StreamConverter converter(arguments.settings, lexicon_.get());
     std::string block(64 * 1024, '\0');
     bool readFailed = false;
     auto write = [&](std::string_view converted) {
@@ -248,67 +267,73 @@ bool Command::ConvertInput(const std::string& name, const Settings& settings, st
 
 std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
     if (arguments.settings.to != Target::Auto || arguments.settings.keys != Keys::Layout ||
-        arguments.byLines)
+        arguments.byLines.value_or(false))
         return nullptr;
 #ifdef KOLVIX_DICTIONARIES
-    std::string missing;
-    if (auto dictionaries = Dictionaries::Load(arguments.dictionaries, missing))
-        return dictionaries;
-    std::fprintf(err_, "kolvix-convert: %s; deciding line by line\n", missing.c_str());
+    Dictionaries::Loaded loaded = Dictionaries::Load(arguments.dictionaries);
+    if (loaded.dictionaries)
+        return std::move(loaded.dictionaries);
+    if (loaded.error) {
+        std::fprintf(err_, "kolvix-convert: %s\n", loaded.problem.c_str());
+        dictionariesFailed_ = true;
+        return nullptr;
+    }
+    std::fprintf(err_, "kolvix-convert: %s; deciding line by line\n", loaded.problem.c_str());
 #endif
     return nullptr;
 }
 
 int Command::Run(const Arguments& arguments) {
-    if (arguments.help) {
-        std::fputs(help, out_);
-        return 0;
+    if (arguments.help || arguments.version) {
+        if (arguments.help)
+            std::fputs(help, out_);
+        else
+            std::fprintf(out_,
+                         "kolvix-convert (Kolvix) %s\nCopyright (c) 2026 The Kolvix authors\n"
+                         "License: MIT <https://opensource.org/licenses/MIT>\n",
+                         KolvixVersion);
+        return Flushed(out_, "standard output") ? 0 : 1;
     }
-    if (arguments.version) {
-        std::fprintf(out_,
-                     "kolvix-convert (Kolvix) %s\nCopyright (c) 2026 The Kolvix authors\n"
-                     "License: MIT <https://opensource.org/licenses/MIT>\n",
-                     KolvixVersion);
-        return 0;
-    }
-    std::unique_ptr<Replacement> replacement;
+    std::unique_ptr<OutputFile> output;
     std::FILE* sink = out_;
-    const std::string sinkName = arguments.output.value_or("standard output");
+    const std::string sinkName = arguments.output ? Shown(*arguments.output) : "standard output";
     if (arguments.output) {
         for (const std::string& file : arguments.files) {
             if (file != "-" && Exists(*arguments.output) && SameFile(file, *arguments.output)) {
-                Report(*arguments.output, "is also an input; write to another file");
+                Report(sinkName, "is also an input; write to another file");
                 return 1;
             }
         }
-        replacement = std::make_unique<Replacement>(*arguments.output);
-        if (!replacement->File()) {
-            Report(*arguments.output, ErrorText(errno));
+        output = std::make_unique<OutputFile>(*arguments.output);
+        if (!output->File()) {
+            Report(sinkName, output->Error());
             return 1;
         }
-        sink = replacement->File();
+        if (!output->Warning().empty())
+            Report(sinkName, output->Warning());
+        sink = output->File();
     }
     lexicon_ = LoadLexicon(arguments);
+    if (dictionariesFailed_)
+        return 2;
     bool allRead = true;
     for (const std::string& file : arguments.files) {
-        allRead = ConvertInput(file, arguments.settings, sink, sinkName) && allRead;
+        allRead = ConvertInput(file, arguments, sink, sinkName) && allRead;
         if (writeFailed_)
             return 1;
     }
-    if (replacement) {
+    if (output) {
         // Nothing replaces the output unless every input was read whole.
         if (!allRead)
             return 1;
-        if (!replacement->Commit()) {
-            Report(sinkName, ErrorText(errno));
+        if (!output->Commit()) {
+            Report(sinkName, output->Error());
             return 1;
         }
         return 0;
     }
-    if (std::fflush(sink) != 0 || std::ferror(sink)) {
-        Report(sinkName, ErrorText(errno));
+    if (!Flushed(sink, sinkName))
         return 1;
-    }
     return allRead ? 0 : 1;
 }
 
@@ -324,4 +349,14 @@ int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std:
         return 2;
     }
     return Command(in, out, err).Run(parsed);
+}
+
+int CloseStandardOutput(int status) {
+    // Said already, if writing failed before.
+    const bool failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 && !failed) {
+        std::fprintf(stderr, "kolvix-convert: standard output: %s\n", ErrorText(errno).c_str());
+        return 1;
+    }
+    return status;
 }

@@ -9,3 +9,7 @@
 // usage error.
 int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std::FILE* out,
                   std::FILE* err);
+
+// Closes standard output at the end of the program, as every careful tool does: what could not
+// be written there after all is said, and `status` becomes 1.
+int CloseStandardOutput(int status);

@@ -2,21 +2,24 @@
 #include "dictionaries.h"
 
 #include <hunspell/hunspell.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 namespace {
 
-// What was asked is kept up to this many words; then it starts again, so that memory stays
-// bounded whatever the input.
-constexpr std::size_t RememberedWords = 200000;
+// What was asked of words up to ShortWord bytes is kept up to about RememberedBytes; then it
+// starts again, so that memory stays bounded whatever the input.
+constexpr std::size_t ShortWord = 64, RememberedBytes = 4 << 20, EntryBytes = 64;
 
-std::vector<std::string> systemFolders() {
+std::vector<std::string> dicpathFolders() {
     std::vector<std::string> folders;
     if (const char* path = std::getenv("DICPATH")) {
         std::string list = path;
@@ -27,10 +30,100 @@ std::vector<std::string> systemFolders() {
             start = colon + 1;
         }
     }
-    for (const char* folder : {"/usr/share/hunspell", "/usr/share/myspell",
-                               "/usr/share/myspell/dicts", "/usr/local/share/hunspell"})
-        folders.push_back(folder);
     return folders;
+}
+
+const std::vector<std::string> SystemFolders = {"/usr/share/hunspell", "/usr/share/myspell",
+                                                "/usr/share/myspell/dicts",
+                                                "/usr/local/share/hunspell"};
+
+// `text` from one encoding to another; nothing when a character has no place in the other.
+std::optional<std::string> recode(std::string_view text, const std::string& from,
+                                  const std::string& to) {
+    const iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* at = out.data();
+    std::size_t inLeft = text.size(), outLeft = out.size();
+    const bool whole = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!whole)
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The encoding iconv knows for what an affix file's SET line says (ISO8859-1 without one).
+std::string encodingOf(const std::string& set) {
+    if (set.empty())
+        return "ISO-8859-1";
+    if (set == "microsoft-cp1251")
+        return "CP1251";
+    if (set == "TIS620-2533")
+        return "TIS-620";
+    return set;
+}
+
+bool isUtf8(const std::string& encoding) {
+    return encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8";
+}
+
+std::string readWhole(const std::string& path, int& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = errno;
+        return {};
+    }
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, got);
+    error = std::ferror(file) ? (errno ? errno : EIO) : 0;
+    std::fclose(file);
+    return text;
+}
+
+// Why the dictionary at `base` (without .aff and .dic) cannot be used, or nothing; its
+// encoding, as iconv names it, in `encoding`.
+std::optional<std::string> unusable(const std::string& base, std::string& encoding) {
+    int error = 0;
+    const std::string aff = readWhole(base + ".aff", error);
+    if (error)
+        return base + ".aff: " + std::strerror(error);
+    const std::string dic = readWhole(base + ".dic", error);
+    if (error)
+        return base + ".dic: " + std::strerror(error);
+    // An affix file is lines of keywords; a word list starts with its number of words.
+    bool keywords = false;
+    std::string set;
+    for (std::size_t start = aff.starts_with("\xEF\xBB\xBF") ? 3 : 0; start < aff.size();) {
+        const std::size_t end = std::min(aff.find('\n', start), aff.size());
+        const std::string line = aff.substr(start, end - start);
+        start = end + 1;
+        const std::size_t word = line.find_first_of(" \t\r");
+        const std::string keyword = line.substr(0, word);
+        keywords = keywords ||
+                   (keyword.size() >= 2 && std::all_of(keyword.begin(), keyword.end(), [](char c) {
+                        return c >= 'A' && c <= 'Z';
+                    }));
+        if (keyword == "SET" && word != std::string::npos) {
+            const std::size_t from = line.find_first_not_of(" \t", word);
+            if (from != std::string::npos)
+                set = line.substr(from, line.find_first_of(" \t\r", from) - from);
+        }
+    }
+    if (aff.empty() || aff.find('\0') != std::string::npos || !keywords)
+        return base + ".aff: not a hunspell affix file";
+    const std::size_t first = dic.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (dic.size() <= first || !std::isdigit(static_cast<unsigned char>(dic[first])) ||
+        dic.find('\0') != std::string::npos)
+        return base + ".dic: not a hunspell dictionary (its first line is not its number of words)";
+    encoding = encodingOf(set);
+    if (!recode("", "UTF-8", encoding))
+        return base + ".aff: an encoding this system does not know: " + set;
+    return std::nullopt;
 }
 
 // The path of `name` without its .aff and .dic, from the first folder that has both.
@@ -65,6 +158,22 @@ int arabicSymbol(char32_t code) {
     return ArabicSymbols - 2;
 }
 
+// Whether hunspell knows any of the first words of the word list at `dic`.
+bool knowsItsWords(const std::string& dic, Speller& speller) {
+    int error = 0;
+    std::string text = readWhole(dic, error);
+    std::size_t start = text.find('\n');
+    for (int tried = 0; tried < 1000 && start < text.size(); ++tried) {
+        const std::size_t end = std::min(text.find('\n', start + 1), text.size());
+        const std::string line = text.substr(start + 1, end - start - 1);
+        start = end;
+        const std::string word = line.substr(0, line.find_first_of("/\t\r "));
+        if (!word.empty() && speller.KnowsAsStored(word))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double LetterModel::Look(const std::string& word) {
@@ -83,6 +192,12 @@ void LetterModel::Read() {
         // Words of the language's letters only: other characters keep just the smallest
         // probability.
         std::string word = line.substr(0, line.find('/'));
+        if (!isUtf8(encoding_)) {
+            std::optional<std::string> decoded = recode(word, encoding_, "UTF-8");
+            if (!decoded)
+                continue;
+            word = std::move(*decoded);
+        }
         const std::vector<int> symbols = Symbols(word);
         if (symbols.size() < 3 ||
             std::find(symbols.begin(), symbols.end(), symbols_ - 2) != symbols.end())
@@ -131,44 +246,91 @@ double LetterModel::Score(const std::string& word) const {
     return sum / static_cast<double>(symbols.size() - 1);
 }
 
-Dictionaries::Dictionaries(const std::string& english, const std::string& arabic)
-    : english_(english), arabic_(arabic),
-      englishLetters_(english + ".dic", englishSymbol, EnglishSymbols),
-      arabicLetters_(arabic + ".dic", arabicSymbol, ArabicSymbols) {}
+Dictionaries::Dictionaries(const std::string& english, const std::string& englishEncoding,
+                           const std::string& arabic, const std::string& arabicEncoding)
+    : english_(english, englishEncoding), arabic_(arabic, arabicEncoding),
+      englishLetters_(english + ".dic", englishEncoding, englishSymbol, EnglishSymbols),
+      arabicLetters_(arabic + ".dic", arabicEncoding, arabicSymbol, ArabicSymbols) {}
+
+Speller::Speller(const std::string& path, std::string encoding)
+    : handle_(Hunspell_create((path + ".aff").c_str(), (path + ".dic").c_str())),
+      encoding_(std::move(encoding)) {}
 
 Speller::~Speller() {
     if (handle_)
         Hunspell_destroy(handle_);
 }
 
+bool Speller::KnowsAsStored(const std::string& word) {
+    return handle_ && Hunspell_spell(handle_, word.c_str()) != 0;
+}
+
 bool Speller::Knows(const std::string& word) {
     if (const auto known = known_.find(word); known != known_.end())
         return known->second;
-    if (!handle_)
-        handle_ = Hunspell_create((path_ + ".aff").c_str(), (path_ + ".dic").c_str());
-    if (known_.size() >= RememberedWords)
-        known_.clear();
-    const bool knows = Hunspell_spell(handle_, word.c_str()) != 0;
-    known_.emplace(word, knows);
+    bool knows = false;
+    if (isUtf8(encoding_))
+        knows = KnowsAsStored(word);
+    else if (const std::optional<std::string> stored = recode(word, "UTF-8", encoding_))
+        knows = KnowsAsStored(*stored);
+    // A long word is not kept: it comes again too rarely to pay for its room.
+    if (word.size() <= ShortWord) {
+        if (knownBytes_ >= RememberedBytes) {
+            known_.clear();
+            knownBytes_ = 0;
+        }
+        known_.emplace(word, knows);
+        knownBytes_ += word.size() + EntryBytes;
+    }
     return knows;
 }
 
-std::unique_ptr<Dictionaries> Dictionaries::Load(const std::optional<std::string>& folder,
-                                                 std::string& missing) {
-    const std::vector<std::string> folders = folder ? std::vector{*folder} : systemFolders();
+Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder) {
+    const std::vector<std::string> asked = folder ? std::vector{*folder} : dicpathFolders();
+    std::vector<std::string> folders = asked;
+    if (!folder)
+        folders.insert(folders.end(), SystemFolders.begin(), SystemFolders.end());
     const std::optional<std::string> english = find(folders, "en_US");
     const std::optional<std::string> arabic = find(folders, "ar");
-    if (english && arabic)
-        return std::unique_ptr<Dictionaries>(new Dictionaries(*english, *arabic));
+    Loaded loaded;
+    if (english && arabic) {
+        std::string englishEncoding, arabicEncoding;
+        for (const auto& [base, encoding] :
+             {std::pair{&*english, &englishEncoding}, std::pair{&*arabic, &arabicEncoding}}) {
+            if (const std::optional<std::string> why = unusable(*base, *encoding)) {
+                loaded.problem = *why;
+                loaded.error = true;
+                return loaded;
+            }
+        }
+        std::unique_ptr<Dictionaries> made(
+            new Dictionaries(*english, englishEncoding, *arabic, arabicEncoding));
+        // hunspell says nothing of what it could not read: it must know its own words.
+        for (const auto& [base, speller] :
+             {std::pair{&*english, &made->english_}, std::pair{&*arabic, &made->arabic_}}) {
+            if (!knowsItsWords(*base + ".dic", *speller)) {
+                loaded.problem = *base + ": hunspell cannot use it (it knows none of its words)";
+                loaded.error = true;
+                return loaded;
+            }
+        }
+        loaded.dictionaries = std::move(made);
+        return loaded;
+    }
     std::string where;
     for (const std::string& searched : folders)
         where += (where.empty() ? "" : ", ") + searched;
     const char* packages = !english && !arabic ? "hunspell-en-us and hunspell-ar"
                            : !english          ? "hunspell-en-us"
                                                : "hunspell-ar";
-    missing = std::string(!english && !arabic ? "the English (en_US) and Arabic (ar) dictionaries"
-                          : !english          ? "the English dictionary (en_US)"
-                                              : "the Arabic dictionary (ar)") +
-              " not found in " + where + "; install " + packages;
-    return nullptr;
+    loaded.problem =
+        std::string(!english && !arabic ? "the English (en_US) and Arabic (ar) dictionaries"
+                    : !english          ? "the English dictionary (en_US)"
+                                        : "the Arabic dictionary (ar)") +
+        " not found in " + where;
+    // Where the user said to look, a dictionary missing there is an error.
+    loaded.error = !asked.empty();
+    if (!loaded.error)
+        loaded.problem += std::string("; install ") + packages;
+    return loaded;
 }

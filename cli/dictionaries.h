@@ -12,20 +12,24 @@
 
 struct Hunhandle;
 
-// One dictionary, read when the first word is asked, and what it said of the words so far.
+// One dictionary, and what it said of the short words so far.
 class Speller {
   public:
-    explicit Speller(std::string path) : path_(std::move(path)) {}
+    // `path` without .aff and .dic; words go to hunspell in `encoding`, the dictionary's own.
+    Speller(const std::string& path, std::string encoding);
     ~Speller();
     Speller(const Speller&) = delete;
     Speller& operator=(const Speller&) = delete;
 
     bool Knows(const std::string& word);
+    // Asks hunspell itself, in the dictionary's encoding, remembering nothing.
+    bool KnowsAsStored(const std::string& word);
 
   private:
-    std::string path_; // without .aff and .dic
     Hunhandle* handle_ = nullptr;
+    std::string encoding_;
     std::unordered_map<std::string, bool> known_;
+    std::size_t knownBytes_ = 0;
 };
 
 // Which letter follows which in the words of a dictionary's word list, read when first asked.
@@ -34,8 +38,9 @@ class LetterModel {
     // `symbol` numbers a character from 0 to Symbols - 3, or gives -1 for one to skip; Symbols - 2
     // stands for any other character and Symbols - 1 for the start and end of a word.
     using Symbol = int (*)(char32_t);
-    LetterModel(std::string dic, Symbol symbol, int symbols)
-        : dic_(std::move(dic)), symbol_(symbol), symbols_(symbols) {}
+    LetterModel(std::string dic, std::string encoding, Symbol symbol, int symbols)
+        : dic_(std::move(dic)), encoding_(std::move(encoding)), symbol_(symbol), symbols_(symbols) {
+    }
 
     double Look(const std::string& word);
 
@@ -44,7 +49,7 @@ class LetterModel {
     std::vector<int> Symbols(const std::string& word) const;
     double Score(const std::string& word) const;
 
-    std::string dic_;
+    std::string dic_, encoding_;
     Symbol symbol_;
     int symbols_;
     std::vector<double> logP_; // symbols_ x symbols_: log P(next | previous)
@@ -53,11 +58,10 @@ class LetterModel {
 
 class Dictionaries : public Lexicon {
   public:
-    // Both dictionaries from `folder`, or each from the first of the system's dictionary
-    // folders that has it. Without one of them: nullptr, and `missing` says which and where to
-    // get it.
-    static std::unique_ptr<Dictionaries> Load(const std::optional<std::string>& folder,
-                                              std::string& missing);
+    struct Loaded;
+    // Both dictionaries from `folder`, or each from the first of DICPATH's folders and the
+    // system's that has it.
+    static Loaded Load(const std::optional<std::string>& folder);
 
     bool English(const std::string& word) override { return english_.Knows(word); }
     bool Arabic(const std::string& word) override { return arabic_.Knows(word); }
@@ -65,8 +69,19 @@ class Dictionaries : public Lexicon {
     double ArabicLook(const std::string& word) override { return arabicLetters_.Look(word); }
 
   private:
-    Dictionaries(const std::string& english, const std::string& arabic);
+    Dictionaries(const std::string& english, const std::string& englishEncoding,
+                 const std::string& arabic, const std::string& arabicEncoding);
 
     Speller english_, arabic_;
     LetterModel englishLetters_, arabicLetters_;
+};
+
+struct Dictionaries::Loaded {
+    std::unique_ptr<Dictionaries> dictionaries;
+    // Without them, why: a dictionary not found where it was looked for, or one that cannot
+    // be used.
+    std::string problem;
+    // Whether that is an error: a dictionary that cannot be used, or one not found where the
+    // user said (--dictionaries, DICPATH). Otherwise --to auto goes line by line.
+    bool error = false;
 };

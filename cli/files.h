@@ -12,23 +12,39 @@ void UseBinaryStandardStreams();
 bool SameFile(const std::string& a, const std::string& b);
 bool Exists(const std::string& path);
 
-// A file written beside its target and moved into place only when all went well: until
-// Commit, the target stays exactly as it was; a Replacement never committed removes its file.
-class Replacement {
+// The file that -o names, written the way a careful tool writes it.
+// - A regular file (or one to be made) is written beside its place and moved there only on
+//   Commit: until then it stays exactly as it was, and a file never committed is removed, on
+//   SIGINT, SIGTERM, SIGHUP and SIGPIPE too. A symbolic link is followed: its target is
+//   replaced, the link stays. The replaced file keeps its mode, owner and group. A file with
+//   more than one name (hard links) is written into on Commit instead, so that every name keeps
+//   it.
+// - Anything else (a device, a pipe, a socket, /dev/stdout) is opened and written directly, as
+//   the shell's redirection would.
+class OutputFile {
   public:
-    explicit Replacement(std::string target);
-    ~Replacement();
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
+    explicit OutputFile(const std::string& name);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
-    // nullptr when the temporary file could not be made (the reason in errno).
+    // nullptr when it could not be opened; Error() says why.
     std::FILE* File() const { return file_; }
-    // Closes and renames; false with errno set when either fails.
+    // False when the finished output could not be put in place; Error() says why.
     bool Commit();
+    const std::string& Error() const { return error_; }
+    // What could not be kept of the old file (its owner), to be said once; empty if nothing.
+    const std::string& Warning() const { return warning_; }
 
   private:
-    std::string target_, temporary_;
+    void Fail(int error, const std::string& what = "");
+    bool CopyInto();
+
+    std::string target_;     // where the output ends up: the link's target, if a link
+    std::string temporary_;  // empty when writing directly
+    bool intoPlace_ = false; // written into the target on Commit, not renamed over it
     std::FILE* file_ = nullptr;
+    std::string error_, warning_;
 };
 
 // The system's words for an error number.

@@ -15,7 +15,7 @@ int wmain(int argc, wchar_t** argv) {
         arguments.push_back(argument);
     }
     UseBinaryStandardStreams();
-    return KolvixConvert(arguments, stdin, stdout, stderr);
+    return CloseStandardOutput(KolvixConvert(arguments, stdin, stdout, stderr));
 }
 #else
 #include <csignal>
@@ -23,6 +23,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
     // A file grown past its size limit is a write error to report, not a reason to die.
     std::signal(SIGXFSZ, SIG_IGN);
-    return KolvixConvert(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr);
+    return CloseStandardOutput(
+        KolvixConvert(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr));
 }
 #endif

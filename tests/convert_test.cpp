@@ -5,10 +5,15 @@
 #include "keymap.h"
 #include "stream.h"
 
+#ifndef _WIN32
+#include "dictionaries.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #ifdef _WIN32
@@ -284,9 +289,15 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
         {{"-x"}, "kolvix-convert: invalid option -- 'x'\n"},
         {{"--colour"}, "kolvix-convert: unrecognized option '--colour'\n"},
         {{"-o"}, "kolvix-convert: option '--output' requires an argument\n"},
+        {{"-o", ""}, "kolvix-convert: option '--output' needs a file name, not an empty one\n"},
+        {{"--help=x"}, "kolvix-convert: option '--help' doesn't allow an argument\n"},
 #ifndef _WIN32
         {{"--by=chars"},
          "kolvix-convert: invalid argument 'chars' for '--by'; valid: words, lines\n"},
+        {{"--to", "arabic", "--by", "lines"},
+         "kolvix-convert: option '--by' goes with '--to auto' only\n"},
+        {{"--keys", "pairs", "--by", "words"},
+         "kolvix-convert: word by word ('--by words') needs '--keys layout'\n"},
 #endif
     };
     for (const auto& w : wrong) {
@@ -303,6 +314,7 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
     EXPECT_EQ(version.out.rfind("kolvix-convert (Kolvix) 1.", 0), 0u);
     EXPECT_EQ(run({"--", "--to"}).err, "kolvix-convert: --to: No such file or directory\n")
         << "after --, a file";
+    EXPECT_EQ(run({""}).err, "kolvix-convert: '': No such file or directory\n");
 }
 
 #ifndef _WIN32
@@ -361,19 +373,92 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
     }
 }
 
-TEST_F(Folder, WithoutADictionaryAutoSaysWhichAndGoesLineByLine) {
-    // English only: the Arabic dictionary is missing.
-    for (const char* end : {".aff", ".dic"})
-        fs::copy_file(std::string("/usr/share/hunspell/en_US") + end,
-                      folder / (std::string("en_US") + end));
-    writeFile(folder / "one.txt", "I said ugd;l\n");
-    const Result result =
-        run({"--dictionaries", utf8(folder), utf8(folder / "one.txt"), utf8(folder / "one.txt")});
-    EXPECT_EQ(result.status, 0);
-    const std::string byLine = "\u00F7 \u0633\u0634\u0647\u064A \u0639\u0644\u064A\u0643\u0645\n";
-    EXPECT_EQ(result.out, byLine + byLine) << "the whole line, as its letters say";
-    EXPECT_EQ(result.err, "kolvix-convert: the Arabic dictionary (ar) not found in " +
-                              utf8(folder) + "; install hunspell-ar; deciding line by line\n")
-        << "once, for both inputs";
+// A dictionary that was asked for and cannot be used is an error that names it.
+TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
+    const std::string system = "/usr/share/hunspell/";
+    const std::string dir = utf8(folder);
+    auto real = [&](const char* name) { fs::create_symlink(system + name, folder / name); };
+    const struct {
+        const char* why;
+        std::map<std::string, std::string> files; // written; "real" links the system's
+        std::string message;
+    } cases[] = {
+        {"the Arabic one missing",
+         {{"en_US.aff", "real"}, {"en_US.dic", "real"}},
+         "the Arabic dictionary (ar) not found in " + dir},
+        {"an empty affix file",
+         {{"en_US.aff", "real"}, {"en_US.dic", "real"}, {"ar.aff", ""}, {"ar.dic", "real"}},
+         dir + "/ar.aff: not a hunspell affix file"},
+        {"an empty word list",
+         {{"en_US.aff", ""}, {"en_US.dic", ""}, {"ar.aff", "real"}, {"ar.dic", "real"}},
+         dir + "/en_US.aff: not a hunspell affix file"},
+        {"a word list without its count",
+         {{"en_US.aff", "real"}, {"en_US.dic", "hello\n"}, {"ar.aff", "real"}, {"ar.dic", "real"}},
+         dir + "/en_US.dic: not a hunspell dictionary (its first line is not its number of words)"},
+        {"binary files",
+         {{"en_US.aff", std::string("\x7F"
+                                    "ELF\0\0\x01",
+                                    7)},
+          {"en_US.dic", "real"},
+          {"ar.aff", "real"},
+          {"ar.dic", "real"}},
+         dir + "/en_US.aff: not a hunspell affix file"},
+        {"an encoding nobody knows",
+         {{"en_US.aff", "SET KLINGON-8\nTRY abc\n"},
+          {"en_US.dic", "1\nabc\n"},
+          {"ar.aff", "real"},
+          {"ar.dic", "real"}},
+         dir + "/en_US.aff: an encoding this system does not know: KLINGON-8"},
+        {"a dictionary that hunspell reads as no word at all",
+         {{"en_US.aff", "SET UTF-8\nNEEDAFFIX X\n"},
+          {"en_US.dic", "1\nword/X\n"},
+          {"ar.aff", "real"},
+          {"ar.dic", "real"}},
+         dir + "/en_US: hunspell cannot use it (it knows none of its words)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const auto& entry : fs::directory_iterator(folder))
+            fs::remove(entry.path());
+        for (const auto& [name, text] : c.files) {
+            if (text == "real")
+                real(name.c_str());
+            else
+                writeFile(folder / name, text);
+        }
+        const Result result = run({"--dictionaries", dir}, "I said ugd;l\n");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "kolvix-convert: " + c.message + "\n");
+    }
+    const Result nowhere = run({"-d", "/nonexistent"}, "hg\n");
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(nowhere.err, "kolvix-convert: the English (en_US) and Arabic (ar) dictionaries not "
+                           "found in /nonexistent\n");
+
+    // DICPATH is asked for as much as --dictionaries is.
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove(entry.path());
+    setenv("DICPATH", dir.c_str(), 1);
+    writeFile(folder / "ar.aff", "");
+    real("ar.dic");
+    const Result dicpath = run({}, "hg\n");
+    unsetenv("DICPATH");
+    EXPECT_EQ(dicpath.status, 2);
+    EXPECT_EQ(dicpath.err, "kolvix-convert: " + dir + "/ar.aff: not a hunspell affix file\n");
+}
+
+TEST_F(Folder, WordsGoToHunspellInTheDictionarysOwnEncoding) {
+    writeFile(folder / "en_US.aff", "SET ISO8859-1\nTRY abcdefghijklmnopqrstuvwxyz\n");
+    writeFile(folder / "en_US.dic", "2\ncaf\xE9\nna\xEFve\n");
+    for (const char* name : {"ar.aff", "ar.dic"})
+        fs::create_symlink(std::string("/usr/share/hunspell/") + name, folder / name);
+    Dictionaries::Loaded loaded = Dictionaries::Load(utf8(folder));
+    ASSERT_TRUE(loaded.dictionaries) << loaded.problem;
+    EXPECT_TRUE(loaded.dictionaries->English("caf\u00E9"));
+    EXPECT_TRUE(loaded.dictionaries->English("na\u00EFve"));
+    EXPECT_FALSE(loaded.dictionaries->English("cafe"));
+    EXPECT_FALSE(loaded.dictionaries->English("\u0627\u0644"))
+        << "a word with no place in the encoding is no word of it";
 }
 #endif
