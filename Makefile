@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native win32 win64 fuzzers test test-native test-fuzz test-windows run install dist bench soak fuzz screenshot format format-check clean
+.PHONY: all setup build native sanitize win32 win64 fuzzers test test-native test-sanitize test-fuzz test-windows run install dist bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
 # Builds of one commit are the same wherever and whenever they are made: times come from it.
@@ -22,6 +22,10 @@ native: setup
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native -j $(JOBS)
 
+sanitize: setup
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+
 win32: setup
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32 -j $(JOBS)
@@ -36,10 +40,14 @@ fuzzers: setup
 
 build: native win32
 
-test: format-check test-native test-fuzz test-windows
+test: format-check test-native test-sanitize test-fuzz test-windows
 
 test-native: native
 	ctest --preset native
+
+# The native tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: sanitize
+	ctest --preset sanitize
 
 test-fuzz: fuzzers
 	ctest --preset fuzz
@@ -89,7 +97,7 @@ soak: win32
 # Each fuzzer for FUZZ_SECONDS, keeping what it learns in build/fuzz/corpus.
 FUZZ_SECONDS ?= 300
 fuzz: fuzzers
-	@for target in keymap layout words wide; do \
+	@for target in keymap layout words wide stream; do \
 		mkdir -p build/fuzz/corpus/$$target; \
 		echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
 		build/fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \

@@ -270,6 +270,8 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
 }
 
 void StreamConverter::Check(std::string_view text, const std::vector<LineLetters>* lines) {
+    if (text.empty()) // the last block of an input that ended with its line
+        return;
     const std::size_t bad = FirstInvalidUtf8(text);
     const std::string_view before =
         text.substr(0, bad == std::string_view::npos ? text.size() : bad);

@@ -1,29 +1,14 @@
 // Fuzzes the word by word decisions with a made-up lexicon: any line keeps its spaces, and
 // each word comes out as typed or converted one way or the other, never anything else.
+#include "madeup_lexicon.h"
 #include "words.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Knows a word by its hash, so that every kind of decision is reached.
-class MadeUp : public Lexicon {
-  public:
-    bool English(const std::string& word) override { return hash(word) % 3 == 0; }
-    bool Arabic(const std::string& word) override { return hash(word) % 5 == 0; }
-    double EnglishLook(const std::string& word) override { return look(word); }
-    double ArabicLook(const std::string& word) override { return look(word + "a"); }
-
-  private:
-    static std::size_t hash(const std::string& word) { return std::hash<std::string>()(word); }
-    static double look(const std::string& word) {
-        return static_cast<double>(hash(word) % 300) / 100.0 - 2.0;
-    }
-};
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -24,7 +24,10 @@ as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
 printf 'hgsghl ugd;l\n' >in.txt
 meant='السلام عليكم'
 
-check "a pipe" sh -c "'$program' <in.txt | grep -qx '$meant'"
+for to in auto arabic; do
+    check "a pipe, --to $to" sh -c "out=\$('$program' --to $to <in.txt) && [ \"\$out\" = '$meant' ]"
+done
+check "a pipe, --to english" sh -c "out=\$(echo '$meant' | '$program' --to english) && [ \"\$out\" = 'hgsbl ugd;l' ]"
 check "a full disk is an error with a reason" sh -c \
     "'$program' in.txt >/dev/full 2>err; [ \$? -eq 1 ] && grep -q 'standard output: No space left on device' err"
 for option in --help --version; do

@@ -1,0 +1,60 @@
+// Fuzzes the streaming of a conversion: the input cut into blocks anywhere gives exactly what
+// the whole input at once gives, for every key set, direction, encoding and way of deciding.
+#include "madeup_lexicon.h"
+#include "stream.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Run {
+    std::string out;
+    std::optional<Place> invalid;
+};
+
+// The first byte chooses the settings, the second how the rest is cut into blocks.
+Run convert(const Settings& settings, Lexicon* lexicon, std::string_view text, unsigned cuts) {
+    StreamConverter converter(settings, lexicon);
+    Run run;
+    std::uint32_t state = cuts * 2654435761u + 1;
+    for (std::size_t at = 0; at < text.size();) {
+        state = state * 1103515245u + 12345u;
+        // Mostly short blocks, sometimes empty ones, sometimes all that is left.
+        std::size_t size = cuts == 0 ? text.size() : (state >> 16) % 9;
+        if ((state >> 8) % 17 == 0)
+            size = text.size();
+        size = std::min(size, text.size() - at);
+        run.out += converter.Feed(text.substr(at, size), false);
+        at += size;
+    }
+    run.out += converter.Feed({}, true);
+    run.invalid = converter.FirstInvalid();
+    return run;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    static MadeUp lexicon;
+    const unsigned choice = data[0];
+    const Settings settings{
+        choice % 3 == 0   ? Target::Arabic
+        : choice % 3 == 1 ? Target::English
+                          : Target::Auto,
+        (choice / 3) % 2 ? Keys::Pairs : Keys::Layout,
+        (choice / 6) % 2 ? Encoding::Windows1256 : Encoding::Utf8,
+    };
+    Lexicon* byWords = (choice / 12) % 2 ? &lexicon : nullptr;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const Run whole = convert(settings, byWords, text, 0);
+    const Run pieces = convert(settings, byWords, text, data[1] + 1u);
+    if (whole.out != pieces.out || whole.invalid.has_value() != pieces.invalid.has_value() ||
+        (whole.invalid && (whole.invalid->line != pieces.invalid->line ||
+                           whole.invalid->column != pieces.invalid->column)))
+        std::abort();
+    return 0;
+}
