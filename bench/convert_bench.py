@@ -280,10 +280,68 @@ def words_figures():
            hunspell / ours, ">= 0.5")
 
 
+def word_limits():
+    """Word by word in time linear in a line and memory that does not grow with the input: a
+    line of punctuation against a line of words, and the peak resident size over what the
+    dictionaries alone take, on long lines of three kinds."""
+    import random
+    chance = random.Random(19)
+    english = [w.split("/")[0] for w in open("/usr/share/hunspell/en_US.dic").read().split("\n")[1:]
+               if w and w.isalpha()]
+    typed = keyboards()
+    english_to_arabic = {e: a for e, a in typed.values() if e != a}
+    words_line, length = [], 0
+    while length < 1 << 20:
+        word = chance.choice(english)
+        # Half of them typed on the Arabic layout, so that both dictionaries are asked.
+        word = mistype(word, english_to_arabic) if chance.random() < 0.5 else word
+        words_line.append(word)
+        length += len(word.encode()) + 1
+    lines = {"words": " ".join(words_line) + "\n", "commas": ", " * (1 << 19) + "\n"}
+    took = {}
+    for name, line in lines.items():
+        path = os.path.join(work, "line-%s.txt" % name)
+        with open(path, "w") as out:
+            out.write(line)
+        best = None
+        for _ in range(3):
+            start = time.perf_counter()
+            subprocess.run(["sh", "-c", "'%s' <'%s' >/dev/null" % (program, path)], check=True)
+            seconds = time.perf_counter() - start
+            best = seconds if best is None else min(best, seconds)
+        took[name] = best
+    print("words: a 1 MiB line of ', ' in %.2f s, of words in %.2f s" % (
+        took["commas"], took["words"]))
+    figure("auto word by word, a 1 MiB line of ', ' against one of words", "the line of words",
+           took["commas"] / took["words"], "<= 1")
+
+    def peak(generator, size):
+        report = subprocess.run(
+            ["sh", "-c", "python3 '%s' %s %d | /usr/bin/time -f %%M '%s' >/dev/null" % (
+                os.path.join(HERE, "long_lines.py"), generator, size, program)],
+            stderr=subprocess.PIPE, check=True).stderr.decode().split()
+        return int(report[-1]) / 1024
+
+    dictionaries = peak("hello", 0)
+    # Letters without spaces go at about 40 MB/s, other words at a few hundred kB/s (hunspell
+    # asks every one): a gibibyte of those would take most of an hour, so they are measured at
+    # two sizes, the growth between them shown.
+    for kind, sizes in (("letters", (64 << 20, 1 << 30)), ("distinct", (8 << 20, 32 << 20)),
+                        ("words", (8 << 20, 32 << 20))):
+        small, large = (peak(kind, size) - dictionaries for size in sizes)
+        print("words: one line of %s, peak resident size over the dictionaries' %.1f MiB: "
+              "%.1f MiB at %d MiB, %.1f MiB at %d MiB" % (
+                  kind, dictionaries, small, sizes[0] >> 20, large, sizes[1] >> 20))
+        figure("auto word by word, one line of %s, %d MiB: memory over the dictionaries', MiB" % (
+            kind, sizes[1] >> 20), "64 MiB", large / 64, "<= 1")
+
+
 if "--words" in sys.argv[3:]:
     words_figures()
+    word_limits()
     sys.exit(0)
 throughput()
 memory()
 real_text()
 words_figures()
+word_limits()

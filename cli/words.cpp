@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -132,8 +133,9 @@ bool isPlaceholder(std::string_view token) {
                 ((token[k] >= 'a' && token[k] <= 'z') || (token[k] >= 'A' && token[k] <= 'Z')))
                 return true;
         } else if (token[i] == '&') {
-            const std::size_t end = token.find(';', i);
-            if (end != std::string_view::npos && end > i + 1 && end - i <= 8)
+            // Looked for only as far as an entity goes, so that "&&&…" stays linear.
+            const std::size_t end = token.substr(i, 9).find(';');
+            if (end != std::string_view::npos && end > 1)
                 return true;
         }
     }
@@ -245,8 +247,12 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
 }
 
 void WordConverter::Classify(std::string_view line, Token& token) {
-    // Words come again and again: each is weighed once, as long as the memory allows.
+    // Words come again and again: each short one is weighed once, as long as the memory allows.
     const std::string_view text = line.substr(token.begin, token.end - token.begin);
+    if (text.size() > ShortToken) {
+        Weigh(text, token);
+        return;
+    }
     const std::string key(text);
     if (const auto known = known_.find(key); known != known_.end()) {
         const Token& same = known->second;
@@ -256,10 +262,14 @@ void WordConverter::Classify(std::string_view line, Token& token) {
         token.english = same.english;
         return;
     }
-    if (known_.size() >= RememberedWords)
-        known_.clear();
     Weigh(text, token);
+    const std::size_t bytes = sizeof(Token) + key.size() + token.english.size() + 64;
+    if (knownBytes_ + bytes > RememberedBytes) {
+        known_.clear();
+        knownBytes_ = 0;
+    }
     known_.emplace(key, token);
+    knownBytes_ += bytes;
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
@@ -271,11 +281,13 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         token.kind = Kind::Fixed;
         return;
     }
+    // No dictionary has a word this long: only its letters lean.
+    const bool lookUp = text.size() <= LongestWord;
     if (letters.english == 0 && letters.arabic == 0) {
         // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
         token.kind = isNumber(text) ? Kind::Fixed : Kind::Neutral;
         token.way = beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
-        if (token.kind == Kind::Fixed || text.size() < 2)
+        if (token.kind == Kind::Fixed || text.size() < 2 || !lookUp)
             return;
         if ((converted = AsEnglish(text, token.english)).word)
             token.way = LayoutDirection::ToEnglish;
@@ -294,13 +306,15 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToArabic;
         typedCore = englishCore(text);
-        typed = English(typedCore);
-        // An abbreviation keeps its last full stop: "e.g.".
-        if (!typed.word && text.size() > typedCore.size() && text[typedCore.size()] == '.' &&
-            text.find(typedCore) == 0)
-            typed = English(typedCore + '.');
         convertedCore = arabicOf(text);
-        converted = Arabic(convertedCore);
+        if (lookUp) {
+            typed = English(typedCore);
+            // An abbreviation keeps its last full stop: "e.g.".
+            if (!typed.word && text.size() > typedCore.size() && text[typedCore.size()] == '.' &&
+                text.find(typedCore) == 0)
+                typed = English(typedCore + '.');
+            converted = Arabic(convertedCore);
+        }
     } else {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToEnglish;
@@ -310,8 +324,9 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         const bool deliberate = (tatweel != std::string_view::npos && tatweel > 0) ||
                                 text.find("\u200C") != std::string_view::npos;
         typedCore = arabicCore(text);
-        typed = deliberate ? Found{true, true} : Arabic(typedCore);
-        converted = AsEnglish(text, token.english);
+        typed = deliberate ? Found{true, true} : lookUp ? Arabic(typedCore) : Found{};
+        if (lookUp)
+            converted = AsEnglish(text, token.english);
     }
     // Words either way: the common one was meant, if only one of them is.
     if (typed.word && converted.word && typed.common != converted.common)
@@ -372,21 +387,26 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
-    // Punctuation and other words without letters go with the words on both sides of them.
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+    // Punctuation and other words without letters go with the words on both sides of them:
+    // the nearest word before each token, then the nearest after it, in one pass each.
+    constexpr std::size_t None = SIZE_MAX;
+    std::vector<std::size_t>& before = nearestBefore_;
+    before.assign(tokens_.size(), None);
+    for (std::size_t i = 1; i < tokens_.size(); ++i)
+        before[i] = tokens_[i - 1].kind == Kind::Word ? i - 1 : before[i - 1];
+    std::size_t after = None;
+    for (std::size_t i = tokens_.size(); i-- > 0;) {
         Token& token = tokens_[i];
+        const std::size_t next = after;
+        if (token.kind == Kind::Word)
+            after = i;
         if (token.kind != Kind::Neutral)
             continue;
-        const Token *before = nullptr, *after = nullptr;
-        for (std::size_t j = i; j-- > 0 && !before;)
-            if (tokens_[j].kind == Kind::Word)
-                before = &tokens_[j];
-        for (std::size_t j = i + 1; j < tokens_.size() && !after; ++j)
-            if (tokens_[j].kind == Kind::Word)
-                after = &tokens_[j];
-        const Token* side = before ? before : after;
+        const Token* previous = before[i] == None ? nullptr : &tokens_[before[i]];
+        const Token* following = next == None ? nullptr : &tokens_[next];
+        const Token* side = previous ? previous : following;
         if (!side || !side->convert ||
-            (before && after && (!after->convert || after->way != before->way)))
+            (previous && following && (!following->convert || following->way != previous->way)))
             continue;
         // Only what the same layout typed: ASCII among words typed on the English layout,
         // Arabic punctuation among those typed on the Arabic one; never digits.

@@ -62,6 +62,11 @@ class WordConverter {
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;
-    static constexpr std::size_t RememberedWords = 100000;
+    std::vector<std::size_t> nearestBefore_; // of each token, the word before it
+    // Tokens up to ShortToken bytes are weighed once and kept, in about RememberedBytes; longer
+    // ones come again too rarely to pay for their room. A token longer than LongestWord is no
+    // word of either dictionary and is not looked up: it goes with its neighbours.
+    static constexpr std::size_t ShortToken = 64, RememberedBytes = 8 << 20, LongestWord = 100;
     std::unordered_map<std::string, Token> known_;
+    std::size_t knownBytes_ = 0;
 };
