@@ -1,6 +1,7 @@
 // The whole-layout conversion, done on UTF-8 bytes: ASCII by table, other characters decoded.
 #include "wholelayout.h"
 
+#include "layoutkeys.h"
 #include "wide.h"
 
 #include <algorithm>
@@ -156,6 +157,46 @@ struct Tables {
         return 0;
     }
 };
+
+// The generated table must fit the fixed arrays above: a layout with more lam-alef keys, more
+// characters outside ASCII and the Arabic block, or longer keys does not compile.
+constexpr std::size_t utf8Length(char32_t code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+constexpr std::size_t lamAlefKeys() {
+    std::size_t count = 0;
+    for (const LayoutKey& key : LayoutKeys)
+        count += key.arabic[1] != 0;
+    return count;
+}
+constexpr std::size_t otherKeys() {
+    std::size_t count = 0;
+    for (const LayoutKey& key : LayoutKeys)
+        count += key.arabic[1] != 0 ||
+                 (key.arabic[0] >= 0x80 &&
+                  !(key.arabic[0] >= ArabicBlock && key.arabic[0] - ArabicBlock < 0x100));
+    return count;
+}
+constexpr std::size_t longestKey() {
+    std::size_t longest = 0;
+    for (const LayoutKey& key : LayoutKeys)
+        longest = std::max(longest, utf8Length(key.arabic[0]) +
+                                        (key.arabic[1] ? utf8Length(key.arabic[1]) : 0));
+    return longest;
+}
+constexpr bool asciiKeys() {
+    for (const LayoutKey& key : LayoutKeys)
+        if (key.english >= 0x80)
+            return false;
+    return true;
+}
+static_assert(asciiKeys(), "the English layout's keys are looked up by ASCII byte");
+static_assert(lamAlefKeys() <= std::tuple_size_v<decltype(Tables::lamAlef)>);
+static_assert(lamAlefKeys() <= std::tuple_size_v<decltype(Tables::ligatureAlef)>);
+static_assert(otherKeys() <= std::tuple_size_v<decltype(Tables::othersToEnglish)>);
+static_assert(longestKey() <= sizeof(Tables::Replacement::bytes));
+static_assert(longestKey() <= std::extent_v<decltype(WideningTable::bytes)>,
+              "the wide conversion towards Arabic writes at most this many bytes a key");
 
 const Tables& tables() {
     static const Tables built;

@@ -14,10 +14,9 @@ struct LayoutKey {
     char32_t arabicForm; // the ligature character XKB names for a lam-alef key, else 0
 };
 
-// Generated from XKB by tools/make-layout-table.py (keymap/layoutkeys.cpp). Keys on which both
-// layouts type the same character are not in it: they pass through.
-extern const LayoutKey LayoutKeys[];
-extern const std::size_t LayoutKeyCount;
+// The table of them, LayoutKeys, is generated from XKB by tools/make-layout-table.py into
+// keymap/layoutkeys.h. Keys on which both layouts type the same character are not in it: they
+// pass through.
 
 enum class LayoutDirection { ToArabic, ToEnglish };
 

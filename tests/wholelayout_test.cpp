@@ -1,4 +1,5 @@
 // The whole-layout conversion on UTF-8: both shift levels, the lam-alef keys, what passes through.
+#include "layoutkeys.h"
 #include "wholelayout.h"
 
 #include <gtest/gtest.h>
