@@ -32,10 +32,13 @@ const char* const help =
     "                          levels; pairs: only the 33 keys of the Kolvix window, exactly\n"
     "                          as the window converts them\n"
     "  -e, --encoding=NAME   utf-8 (the default) or windows-1256, for input and output\n"
-    "  -o, --output=FILE     write to FILE instead of standard output; FILE is replaced only\n"
-    "                          once everything succeeded, and may not be one of the inputs\n"
+    "  -o, --output=FILE     write to FILE instead of standard output; a file is replaced\n"
+    "                          only once everything succeeded, keeping its mode, owner and\n"
+    "                          links; a device or a pipe is written directly; FILE may not\n"
+    "                          be one of the inputs\n"
 #ifdef KOLVIX_DICTIONARIES
-    "  -b, --by=UNIT         how --to auto decides: words (the default) or lines\n"
+    "  -b, --by=UNIT         how --to auto decides: words (the default; needs --keys\n"
+    "                          layout) or lines\n"
     "  -d, --dictionaries=DIR  the folder of hunspell's en_US and ar dictionaries (by\n"
     "                          default the system's: DICPATH, /usr/share/hunspell, ...)\n"
 #endif
@@ -48,16 +51,20 @@ const char* const help =
     "as typed stays, a word whose conversion is a word is converted, and a word that is both\n"
     "or neither goes the way the words around it went. Numbers, addresses and acronyms stay.\n"
     "A line in which nothing tells either way, every line with --by lines, and every line\n"
-    "when the dictionaries are missing goes towards the layout it has fewer letters of (a\n"
-    "line with as many of each is left as it is).\n"
+    "when the dictionaries are not installed goes towards the layout it has fewer letters\n"
+    "of (a line with as many of each is left as it is). Dictionaries that were asked for\n"
+    "(--dictionaries, DICPATH) and are missing, or any that cannot be read, are an error.\n"
 #else
     "With --to auto, each line goes towards the layout it has fewer letters of (a line\n"
     "with as many of each is left as it is).\n"
 #endif
     "\n"
-    "Line ends and a byte order mark are kept. Bytes that are not UTF-8 pass through\n"
-    "unchanged; the first of them is reported as FILE:LINE:COLUMN. On the Arabic layout\n"
-    "one key types LAM and ALEF together, so converting towards English gives \"b\" for them\n"
+    "Line ends and a byte order mark are kept; an input that starts with UTF-16's byte\n"
+    "order mark (as Windows Notepad saves \"Unicode\") is read as UTF-16 and written back\n"
+    "in it. Bytes that are not UTF-8 pass through unchanged; the first of them is reported\n"
+    "as FILE:LINE:COLUMN, with a word when the input reads as the other encoding.\n"
+    "On the Arabic layout one key types LAM and ALEF together, so converting towards\n"
+    "English gives \"b\" for them\n"
 #ifdef KOLVIX_DICTIONARIES
     "(with --to auto: or \"gh\", where the English dictionary says so).\n"
 #else
@@ -71,7 +78,11 @@ const char* const help =
     "                                           the selected text, converted, on the clipboard\n"
     "\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or written, 2 for a\n"
-    "usage error.\n";
+    "usage error"
+#ifdef KOLVIX_DICTIONARIES
+    " or dictionaries that cannot be used"
+#endif
+    ".\nA signal ends it as that signal does, the output file left as it was.\n";
 
 struct Arguments {
     Settings settings;
@@ -227,7 +238,6 @@ bool Command::ConvertInput(const std::string& name, const Arguments& arguments, 
         Report(shown, ErrorText(errno));
         return false;
     }
-    StreamConverter converter(arguments.settings, lexicon_.get());
     std::string block(64 * 1024, '\0');
     bool readFailed = false;
     auto write = [&](std::string_view converted) {
@@ -237,17 +247,23 @@ bool Command::ConvertInput(const std::string& name, const Arguments& arguments, 
             Report(sinkName, ErrorText(errno));
         }
     };
+    // The first block says whether the input is UTF-16: by its byte order mark.
+    std::size_t got = std::fread(block.data(), 1, block.size(), file);
+    Settings settings = arguments.settings;
+    if (settings.encoding == Encoding::Utf8 && got >= 2) {
+        if (block.starts_with("\xFF\xFE"))
+            settings.encoding = Encoding::Utf16LittleEndian;
+        else if (block.starts_with("\xFE\xFF"))
+            settings.encoding = Encoding::Utf16BigEndian;
+    }
+    StreamConverter converter(settings, lexicon_.get());
     try {
-        for (;;) {
-            const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-            if (got == 0) {
-                readFailed = std::ferror(file) != 0;
-                break;
-            }
+        for (; got > 0; got = std::fread(block.data(), 1, block.size(), file)) {
             write(converter.Feed(std::string_view(block).substr(0, got), false));
             if (writeFailed_)
                 break;
         }
+        readFailed = std::ferror(file) != 0;
         if (readFailed)
             Report(shown, ErrorText(errno));
         write(converter.Feed({}, true));
@@ -255,11 +271,19 @@ bool Command::ConvertInput(const std::string& name, const Arguments& arguments, 
         Report(shown, error.what());
         readFailed = true;
     }
-    if (const auto& place = converter.FirstInvalid())
-        std::fprintf(err_,
-                     "kolvix-convert: %s:%llu:%llu: not UTF-8; such bytes are kept as they are\n",
-                     shown.c_str(), static_cast<unsigned long long>(place->line),
-                     static_cast<unsigned long long>(place->column));
+    if (const auto& place = converter.FirstInvalid()) {
+        const bool utf16 = settings.encoding != Encoding::Utf8;
+        std::fprintf(
+            err_, "kolvix-convert: %s:%llu:%llu: not %s%s; such bytes are kept as they are\n",
+            shown.c_str(), static_cast<unsigned long long>(place->line),
+            static_cast<unsigned long long>(place->column), utf16 ? "UTF-16" : "UTF-8",
+            converter.ReadsAsWindows1256()
+                ? ", but it reads as Windows-1256 (Arabic): convert it with -e windows-1256"
+                : "");
+    }
+    if (converter.ReadsAsUtf8())
+        Report(shown, "it reads as UTF-8 with Arabic letters, not as Windows-1256: convert it "
+                      "without -e windows-1256");
     if (!standard)
         std::fclose(file);
     return !readFailed;

@@ -77,3 +77,7 @@ void AppendUtf8AsCp1256(std::string_view utf8, std::string& out) {
         i += d.length;
     }
 }
+
+bool IsCp1256ArabicLetter(unsigned char byte) {
+    return byte >= 0x80 && upperHalf[byte - 0x80] >= 0x0621 && upperHalf[byte - 0x80] <= 0x064A;
+}

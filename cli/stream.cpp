@@ -147,13 +147,51 @@ void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& o
 StreamConverter::StreamConverter(Settings settings, Lexicon* lexicon) : settings_(settings) {
     if (lexicon && settings.to == Target::Auto && settings.keys == Keys::Layout)
         words_.emplace(*lexicon);
+    if (settings.encoding == Encoding::Utf16LittleEndian ||
+        settings.encoding == Encoding::Utf16BigEndian)
+        utf16_.emplace(settings.encoding == Encoding::Utf16LittleEndian);
+}
+
+bool StreamConverter::ReadsAsWindows1256() const {
+    // Most of what is beyond ASCII is not UTF-8, and at least half of it are Arabic letters.
+    return settings_.encoding == Encoding::Utf8 && invalid_ && counts_.bad > counts_.sequences &&
+           counts_.cp1256Letters * 2 >= counts_.beyondAscii;
+}
+
+bool StreamConverter::ReadsAsUtf8() const {
+    // Nearly all of what is beyond ASCII pairs up as UTF-8's Arabic letters.
+    return settings_.encoding == Encoding::Windows1256 && counts_.utf8Arabic > 0 &&
+           counts_.utf8Arabic * 2 * 10 >= counts_.beyondAscii * 9;
+}
+
+void StreamConverter::Tally(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const Decoded d = DecodeUtf8(text, i);
+        const std::size_t length = d.length ? d.length : 1;
+        for (std::size_t k = i; k < i + length; ++k)
+            counts_.cp1256Letters += IsCp1256ArabicLetter(static_cast<unsigned char>(text[k]));
+        counts_.beyondAscii += length;
+        counts_.sequences += d.length != 0;
+        counts_.bad += d.length == 0;
+        counts_.utf8Arabic += d.length == 2 && (b & 0xFC) == 0xD8;
+        i += length;
+    }
 }
 
 std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
     // The block itself is converted when no line waits from before it: no copy.
     std::string_view text = block;
     if (settings_.encoding == Encoding::Windows1256) {
+        Tally(block);
         AppendCp1256AsUtf8(block, pending_);
+        text = pending_;
+    } else if (utf16_) {
+        utf16_->Append(block, atEnd, pending_);
         text = pending_;
     } else if (!pending_.empty()) {
         pending_.append(block);
@@ -200,8 +238,15 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
     const bool automatic = settings_.to == Target::Auto;
     if (automatic)
         CountLineLetters(text, lines_);
-    if (!invalid_ && settings_.encoding == Encoding::Utf8)
-        Check(text, automatic ? &lines_ : nullptr);
+    if (settings_.encoding != Encoding::Windows1256) {
+        if (!invalid_)
+            Check(text, automatic ? &lines_ : nullptr);
+        // Once a byte was not UTF-8, the rest is looked at for what it may be instead.
+        if (invalid_ && !utf16_)
+            Tally(text);
+        if (!invalid_ && atEnd && utf16_ && !utf16_->Odd().empty())
+            invalid_ = here_; // a last byte that makes no unit
+    }
     // Converted into a buffer kept from call to call, and returned from there.
     const std::size_t bound =
         std::max(ConvertedLayoutBound(text.size()), ConvertedPairsBound(text.size()));
@@ -259,6 +304,12 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
     if (settings_.encoding == Encoding::Windows1256) {
         encoded_.clear();
         AppendUtf8AsCp1256(converted, encoded_);
+        converted = encoded_;
+    } else if (utf16_) {
+        encoded_.clear();
+        AppendUtf8AsUtf16(converted, settings_.encoding == Encoding::Utf16LittleEndian, encoded_);
+        if (atEnd)
+            encoded_ += utf16_->Odd();
         converted = encoded_;
     }
     // A line that goes on in the next piece goes on the way its head went.

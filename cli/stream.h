@@ -2,6 +2,7 @@
 #pragma once
 
 #include "keymap.h"
+#include "utf16.h"
 #include "wholelayout.h"
 #include "words.h"
 
@@ -13,7 +14,8 @@
 
 enum class Target { Arabic, English, Auto };
 enum class Keys { Layout, Pairs };
-enum class Encoding { Utf8, Windows1256 };
+// UTF-16 is chosen by an input's byte order mark, not by name.
+enum class Encoding { Utf8, Windows1256, Utf16LittleEndian, Utf16BigEndian };
 
 struct Settings {
     Target to = Target::Auto;
@@ -35,8 +37,14 @@ class StreamConverter {
     // `atEnd` with the last block (which may be empty) flushes the rest. A block may end
     // anywhere, even inside a character or between LAM and its alef.
     std::string_view Feed(std::string_view block, bool atEnd);
-    // The first byte that was not UTF-8 (in UTF-8 mode), once one was met.
+    // The first byte that was not UTF-8 (or the first unit that was not UTF-16), once one was
+    // met; not looked for in Windows-1256, where every byte is a character.
     const std::optional<Place>& FirstInvalid() const { return invalid_; }
+    // What the bytes suggest of an encoding that was not the one used: UTF-8 input that is not
+    // UTF-8 but reads cleanly as Windows-1256 (Arabic), or Windows-1256 input that reads as
+    // UTF-8 with Arabic letters. Known at the end.
+    bool ReadsAsWindows1256() const;
+    bool ReadsAsUtf8() const;
 
     // A line longer than this is decided by its head and converted in pieces.
     static constexpr std::size_t MaxPiece = 1 << 20;
@@ -50,7 +58,11 @@ class StreamConverter {
     // lines when they were found already.
     void Check(std::string_view text, const std::vector<LineLetters>* lines);
 
+    // Counts the bytes of `text` that tell an encoding from another.
+    void Tally(std::string_view text);
+
     Settings settings_;
+    std::optional<Utf16Decoder> utf16_;
     std::string pending_;                  // UTF-8 not converted yet: the unfinished line
     std::vector<char> scratch_;            // where a piece is converted
     std::string encoded_;                  // the piece in Windows-1256
@@ -59,6 +71,13 @@ class StreamConverter {
     Place here_{1, 1};
     std::optional<Place> invalid_;
     std::optional<WordConverter> words_;
+    struct Counts {
+        std::uint64_t beyondAscii = 0;   // bytes
+        std::uint64_t sequences = 0;     // of UTF-8 beyond ASCII
+        std::uint64_t bad = 0;           // bytes that are not UTF-8
+        std::uint64_t cp1256Letters = 0; // bytes that are Arabic letters in Windows-1256
+        std::uint64_t utf8Arabic = 0;    // two-byte UTF-8 sequences of the Arabic block
+    } counts_;
 };
 
 // The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.

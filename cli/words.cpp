@@ -273,6 +273,23 @@ void WordConverter::Classify(std::string_view line, Token& token) {
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
+    // Bytes that are not UTF-8 are kept where they are and tell nothing: the word is weighed
+    // without them, and converted with them in place.
+    if (FirstInvalidUtf8(text) != std::string_view::npos) {
+        std::string valid;
+        for (std::size_t i = 0; i < text.size();) {
+            const Decoded d = DecodeUtf8(text, i);
+            valid.append(text.substr(i, d.length));
+            i += d.length ? d.length : 1;
+        }
+        WeighValid(valid, token);
+        token.english.clear(); // a reading without them would lose them
+        return;
+    }
+    WeighValid(text, token);
+}
+
+void WordConverter::WeighValid(std::string_view text, Token& token) {
     const LetterCount letters = CountLetters(text);
     const bool hasDigit = std::any_of(text.begin(), text.end(), isDigit);
     Found typed, converted;
@@ -363,7 +380,9 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         // The cheapest labelling of the words: a word labelled against its lean costs the lean,
         // and each change between keeping and converting from one word to the next costs
         // Change. A dictionary's word thus outweighs its two neighbours; a word without one
-        // goes with them, and between a kept and a converted word it stays.
+        // goes with them, and between a kept and a converted word it stays. Two words typed on
+        // different layouts, one after the other, both converted would mean a switch from one
+        // wrong layout to the other: that costs two changes.
         constexpr double Doubt = 0.001;
         auto cost = [](const Token& token, bool convert) {
             return convert ? std::max(0.0, -token.lean) + Doubt : std::max(0.0, token.lean);
@@ -373,8 +392,10 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
                                       cost(tokens_[words[0]], true)};
         for (std::size_t k = 1; k < words.size(); ++k) {
             std::array<double, 2> next{};
+            const bool switched = tokens_[words[k - 1]].way != tokens_[words[k]].way;
             for (int label = 0; label < 2; ++label) {
-                const double stay = best[label], change = best[1 - label] + Change;
+                const double stay = best[label] + (label == 1 && switched ? 2 * Change : 0);
+                const double change = best[1 - label] + Change;
                 from[k][label] = stay <= change ? label : 1 - label;
                 next[label] = std::min(stay, change) + cost(tokens_[words[k]], label == 1);
             }

@@ -58,6 +58,7 @@ class WordConverter {
     Found AsEnglish(std::string_view text, std::string& reading);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
+    void WeighValid(std::string_view text, Token& token);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
 
     Lexicon& lexicon_;

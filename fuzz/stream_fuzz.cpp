@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         : choice % 3 == 1 ? Target::English
                           : Target::Auto,
         (choice / 3) % 2 ? Keys::Pairs : Keys::Layout,
-        (choice / 6) % 2 ? Encoding::Windows1256 : Encoding::Utf8,
+        static_cast<Encoding>((choice / 6) % 4),
     };
-    Lexicon* byWords = (choice / 12) % 2 ? &lexicon : nullptr;
+    Lexicon* byWords = (choice / 24) % 2 ? &lexicon : nullptr;
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
     const Run whole = convert(settings, byWords, text, 0);
     const Run pieces = convert(settings, byWords, text, data[1] + 1u);

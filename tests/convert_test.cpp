@@ -157,6 +157,76 @@ TEST(KolvixConvert, BytesThatAreNotUtf8PassThroughAndTheFirstIsNamed) {
               "kolvix-convert: standard input:2:3: not UTF-8; such bytes are kept as they are\n");
 }
 
+// UTF-16 as Notepad saves it: in the byte order of its mark, and back in the same.
+TEST(KolvixConvert, Utf16WithAByteOrderMarkIsReadAndWrittenInItsOwnOrder) {
+    auto utf16 = [](std::u16string_view text, bool little) {
+        std::string bytes;
+        for (const char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    const struct {
+        const char* why;
+        std::u16string in, out;
+        std::string err;
+    } cases[] = {
+        {"letters, a line end and a character beyond the first plane",
+         u"\uFEFFhgsghl\r\n\U0001F600b",
+         u"\uFEFF\u0627\u0644\u0633\u0644\u0627\u0645\r\n\U0001F600\u0644\u0627", ""},
+        {"a surrogate without its pair is kept, and named", u"\uFEFFhg\n\xD800g",
+         u"\uFEFF\u0627\u0644\n\xD800\u0644",
+         "kolvix-convert: standard input:2:1: not UTF-16; such bytes are kept as they are\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool little : {true, false}) {
+            SCOPED_TRACE(std::string(c.why) + (little ? ", little-endian" : ", big-endian"));
+            const Result result = run({"--to", "arabic"}, utf16(c.in, little));
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.out, utf16(c.out, little));
+            EXPECT_EQ(result.err, c.err);
+        }
+    }
+    const Result odd = run({"--to", "arabic"}, utf16(u"\uFEFFh", true) + "x");
+    EXPECT_EQ(odd.out, utf16(u"\uFEFF\u0627", true) + "x") << "a last odd byte is kept";
+    EXPECT_EQ(odd.err,
+              "kolvix-convert: standard input:1:3: not UTF-16; such bytes are kept as they are\n");
+}
+
+TEST(KolvixConvert, AnEncodingThatLooksLikeTheOtherIsNamed) {
+    const std::string greeting =
+        "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645\n";
+    std::string windows1256;
+    AppendUtf8AsCp1256(greeting, windows1256);
+    const Result asUtf8 = run({"--to", "english"}, windows1256);
+    EXPECT_EQ(asUtf8.out, windows1256) << "kept as it is";
+    EXPECT_EQ(asUtf8.err, "kolvix-convert: standard input:1:1: not UTF-8, but it reads as "
+                          "Windows-1256 (Arabic): convert it with -e windows-1256; such bytes are "
+                          "kept as they are\n");
+    const Result asWindows1256 = run({"--to", "english", "-e", "windows-1256"}, greeting);
+    EXPECT_EQ(asWindows1256.err, "kolvix-convert: standard input: it reads as UTF-8 with Arabic "
+                                 "letters, not as Windows-1256: convert it without -e "
+                                 "windows-1256\n");
+    const Result right = run({"--to", "english", "-e", "windows-1256"}, windows1256);
+    EXPECT_EQ(right.err, "") << "Windows-1256 read as such is not doubted";
+    EXPECT_EQ(run({"--to", "english"}, "caf\xE9 \xA9\n").err,
+              "kolvix-convert: standard input:1:4: not UTF-8; such bytes are kept as they are\n")
+        << "not UTF-8, and no Arabic either";
+}
+
+TEST(KolvixConvert, ABadByteCostsOnlyItself) {
+    const std::string meant = "\u0627\u0644\u0633\u0644\u0627\u0645 \u0627\x80 "
+                              "\u0639\u0644\u064A\u0643\u0645\n";
+    EXPECT_EQ(run({"--to", "arabic"}, "hgsghl h\x80 ugd;l\n").out, meant);
+#ifndef _WIN32
+    EXPECT_EQ(run({}, "hgsghl \u0627\x80 ugd;l\n").out, meant)
+        << "word by word, the Arabic letter beside it stays as its neighbours go";
+    EXPECT_EQ(run({}, "I said \x80ugd;l to him\n").out,
+              "I said \x80\u0639\u0644\u064A\u0643\u0645 to him\n");
+#endif
+}
+
 TEST(KolvixConvert, PairsGiveExactlyWhatTheWindowGives) {
     std::u16string text;
     for (char16_t c = 0x20; c < 0x700; ++c)
