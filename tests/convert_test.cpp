@@ -347,6 +347,29 @@ TEST_F(Folder, AnOutputThatIsAlsoAnInputIsRefused) {
     EXPECT_EQ(readFile(in), "hg\n");
 }
 
+#ifdef _WIN32
+// Windows' own habits: a device is written, not replaced; a read-only file is refused.
+TEST_F(Folder, OutputOntoTheNullDeviceAndOntoAReadOnlyFile) {
+    writeFile(folder / "in.txt", "hgsghl\r\n");
+    const Result null = run({"-o", "NUL", utf8(folder / "in.txt")});
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_EQ(null.err, "");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "NUL.kolvix-0")) << "no temporary file beside it";
+
+    const fs::path kept = folder / "kept.txt";
+    writeFile(kept, "the old output");
+    fs::permissions(kept, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const Result readOnly = run({"-o", utf8(kept), utf8(folder / "in.txt")});
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_EQ(readOnly.err,
+              "kolvix-convert: " + utf8(kept) + ": Permission denied (the file is read-only)\n");
+    EXPECT_EQ(readFile(kept), "the old output");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+}
+#endif
+
 TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
     const struct {
         std::vector<std::string> arguments;
