@@ -94,6 +94,11 @@ class Layer : public ::testing::Test {
     void TearDown() override {
         if (form)
             Application->DestroyForm(form);
+        // A main window destroyed by a test leaves its quit message: in the same process, the
+        // next test's message boxes would end as soon as they came.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
     TTestForm* form = nullptr;
 };
