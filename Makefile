@@ -1,5 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each installs what is missing first.
-.PHONY: all setup build native sanitize win32 win64 fuzzers test test-native test-sanitize test-fuzz test-windows run install dist bench soak fuzz screenshot format format-check clean
+.PHONY: all setup build native sanitize win32 win64 fuzzers test test-native test-sanitize test-fuzz test-windows test-32 run install dist bench soak fuzz screenshot format format-check clean
 
 JOBS ?= $(shell nproc)
 # Builds of one commit are the same wherever and whenever they are made: times come from it.
@@ -63,6 +63,19 @@ test-windows: setup
 	fi
 	ctest --preset $(windows)
 
+# The shipped 32-bit programs themselves: as the suite above where 32-bit code runs, else a smoke
+# set in an emulated machine (tools/vm32; its first build takes about a quarter of an hour).
+test-32: setup
+	@if [ $(windows) = win32 ]; then \
+		$(MAKE) --no-print-directory win32 && ctest --preset win32; \
+	else \
+		cmake --preset win32 >/dev/null && \
+		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert keymap_test convert_test \
+			WindowTest e2e_test kolvixctl KolvixBrokenLayout && \
+		$(MAKE) --no-print-directory win64 && \
+		tests/vm32_test.sh build/win32 build/win64; \
+	fi
+
 run: win32
 	@$(MAKE) --no-print-directory $(windows)
 	@bash tools/run-kolvix build/$(windows)
@@ -86,6 +99,11 @@ bench: native win32
 	build/native/bench/keymap_bench | tee build/bench.log
 	python3 bench/convert_bench.py build/native/cli/kolvix-convert build/native/bench/convert | tee -a build/bench.log
 	tools/bench-windows build/$(windows) | tee -a build/bench.log
+	@if [ $(windows) = win64 ] && tools/vm32 ready; then \
+		tools/bench-32 build/win32 | tee -a build/bench.log; \
+	else \
+		echo "bench: no emulated machine built (make test-32 builds it): no 32-bit figures"; \
+	fi
 	@echo; tools/bench-summary build/bench.log
 
 # The soak at full length: ten thousand working cycles (about five minutes), SOAK_CYCLES to change.

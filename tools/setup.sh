@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   xkb-data x11proto-dev help2man locales time
   pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-ar
+  mmdebstrap qemu-system-x86 e2fsprogs
 )
 
 missing=()
