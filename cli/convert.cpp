@@ -217,7 +217,8 @@ class Command {
         return false;
     }
     // Converts one input to `sink`; false when it could not be read. Sets writeFailed_.
-    bool ConvertInput(const std::string& name, const Arguments& arguments, std::FILE* sink,
+    // `settings` by value: an input's byte order mark may make it UTF-16.
+    bool ConvertInput(const std::string& name, Settings settings, std::FILE* sink,
                       const std::string& sinkName);
     // The dictionaries that --to auto goes word by word with; nullptr when it goes by lines.
     std::unique_ptr<Lexicon> LoadLexicon(const Arguments& arguments);
@@ -229,7 +230,7 @@ class Command {
     bool dictionariesFailed_ = false; // asked for, or found, and not usable
 };
 
-bool Command::ConvertInput(const std::string& name, const Arguments& arguments, std::FILE* sink,
+bool Command::ConvertInput(const std::string& name, Settings settings, std::FILE* sink,
                            const std::string& sinkName) {
     const bool standard = name == "-";
     const std::string shown = standard ? "standard input" : Shown(name);
@@ -249,7 +250,6 @@ bool Command::ConvertInput(const std::string& name, const Arguments& arguments, 
     };
     // The first block says whether the input is UTF-16: by its byte order mark.
     std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    Settings settings = arguments.settings;
     if (settings.encoding == Encoding::Utf8 && got >= 2) {
         if (block.starts_with("\xFF\xFE"))
             settings.encoding = Encoding::Utf16LittleEndian;
@@ -318,6 +318,10 @@ int Command::Run(const Arguments& arguments) {
                          KolvixVersion);
         return Flushed(out_, "standard output") ? 0 : 1;
     }
+    // The dictionaries first: when they cannot be used, the output is not even opened.
+    lexicon_ = LoadLexicon(arguments);
+    if (dictionariesFailed_)
+        return 2;
     std::unique_ptr<OutputFile> output;
     std::FILE* sink = out_;
     const std::string sinkName = arguments.output ? Shown(*arguments.output) : "standard output";
@@ -337,12 +341,9 @@ int Command::Run(const Arguments& arguments) {
             Report(sinkName, output->Warning());
         sink = output->File();
     }
-    lexicon_ = LoadLexicon(arguments);
-    if (dictionariesFailed_)
-        return 2;
     bool allRead = true;
     for (const std::string& file : arguments.files) {
-        allRead = ConvertInput(file, arguments, sink, sinkName) && allRead;
+        allRead = ConvertInput(file, arguments.settings, sink, sinkName) && allRead;
         if (writeFailed_)
             return 1;
     }

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,7 +72,8 @@ bool isUtf8(const std::string& encoding) {
     return encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8";
 }
 
-std::string readWhole(const std::string& path, int& error) {
+// The start of a file: all of it, or its first `lines` lines (and a little more).
+std::string readHead(const std::string& path, std::size_t lines, int& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = errno;
@@ -78,21 +81,28 @@ std::string readWhole(const std::string& path, int& error) {
     }
     std::string text;
     char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+    std::size_t seen = 0;
+    for (std::size_t got; seen < lines && (got = std::fread(block, 1, sizeof block, file)) > 0;) {
         text.append(block, got);
+        seen += static_cast<std::size_t>(std::count(block, block + got, '\n'));
+    }
     error = std::ferror(file) ? (errno ? errno : EIO) : 0;
     std::fclose(file);
     return text;
 }
 
+// The words at the start of a word list that hunspell is asked for, to see that it can use it.
+constexpr std::size_t CheckedWords = 1000;
+
 // Why the dictionary at `base` (without .aff and .dic) cannot be used, or nothing; its
-// encoding, as iconv names it, in `encoding`.
-std::optional<std::string> unusable(const std::string& base, std::string& encoding) {
+// encoding, as iconv names it, in `encoding`, and the start of its word list in `words`.
+std::optional<std::string> unusable(const std::string& base, std::string& encoding,
+                                    std::string& words) {
     int error = 0;
-    const std::string aff = readWhole(base + ".aff", error);
+    const std::string aff = readHead(base + ".aff", SIZE_MAX, error);
     if (error)
         return base + ".aff: " + std::strerror(error);
-    const std::string dic = readWhole(base + ".dic", error);
+    std::string dic = readHead(base + ".dic", CheckedWords + 1, error);
     if (error)
         return base + ".dic: " + std::strerror(error);
     // An affix file is lines of keywords; a word list starts with its number of words.
@@ -123,6 +133,7 @@ std::optional<std::string> unusable(const std::string& base, std::string& encodi
     encoding = encodingOf(set);
     if (!recode("", "UTF-8", encoding))
         return base + ".aff: an encoding this system does not know: " + set;
+    words = std::move(dic);
     return std::nullopt;
 }
 
@@ -158,14 +169,12 @@ int arabicSymbol(char32_t code) {
     return ArabicSymbols - 2;
 }
 
-// Whether hunspell knows any of the first words of the word list at `dic`.
-bool knowsItsWords(const std::string& dic, Speller& speller) {
-    int error = 0;
-    std::string text = readWhole(dic, error);
-    std::size_t start = text.find('\n');
-    for (int tried = 0; tried < 1000 && start < text.size(); ++tried) {
-        const std::size_t end = std::min(text.find('\n', start + 1), text.size());
-        const std::string line = text.substr(start + 1, end - start - 1);
+// Whether hunspell knows any of the words at the start of a word list (after its count).
+bool knowsItsWords(const std::string& words, Speller& speller) {
+    std::size_t start = words.find('\n');
+    for (std::size_t tried = 0; tried < CheckedWords && start < words.size(); ++tried) {
+        const std::size_t end = std::min(words.find('\n', start + 1), words.size());
+        const std::string line = words.substr(start + 1, end - start - 1);
         start = end;
         const std::string word = line.substr(0, line.find_first_of("/\t\r "));
         if (!word.empty() && speller.KnowsAsStored(word))
@@ -294,10 +303,11 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
     const std::optional<std::string> arabic = find(folders, "ar");
     Loaded loaded;
     if (english && arabic) {
-        std::string englishEncoding, arabicEncoding;
-        for (const auto& [base, encoding] :
-             {std::pair{&*english, &englishEncoding}, std::pair{&*arabic, &arabicEncoding}}) {
-            if (const std::optional<std::string> why = unusable(*base, *encoding)) {
+        std::string englishEncoding, arabicEncoding, englishWords, arabicWords;
+        for (const auto& [base, encoding, words] :
+             {std::tuple{&*english, &englishEncoding, &englishWords},
+              std::tuple{&*arabic, &arabicEncoding, &arabicWords}}) {
+            if (const std::optional<std::string> why = unusable(*base, *encoding, *words)) {
                 loaded.problem = *why;
                 loaded.error = true;
                 return loaded;
@@ -306,9 +316,10 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
         std::unique_ptr<Dictionaries> made(
             new Dictionaries(*english, englishEncoding, *arabic, arabicEncoding));
         // hunspell says nothing of what it could not read: it must know its own words.
-        for (const auto& [base, speller] :
-             {std::pair{&*english, &made->english_}, std::pair{&*arabic, &made->arabic_}}) {
-            if (!knowsItsWords(*base + ".dic", *speller)) {
+        for (const auto& [base, words, speller] :
+             {std::tuple{&*english, &englishWords, &made->english_},
+              std::tuple{&*arabic, &arabicWords, &made->arabic_}}) {
+            if (!knowsItsWords(*words, *speller)) {
                 loaded.problem = *base + ": hunspell cannot use it (it knows none of its words)";
                 loaded.error = true;
                 return loaded;

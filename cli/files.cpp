@@ -255,6 +255,18 @@ bool OutputFile::CopyInto() {
     }
     return true;
 }
+bool OutputFile::PutInPlace() {
+    if (intoPlace_) {
+        if (!CopyInto())
+            return false;
+        unlink(temporary_.c_str());
+    } else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    removeOnSignal = nullptr;
+    return true;
+}
 #else
 OutputFile::OutputFile(const std::string& name) : target_(name) {
     const std::wstring path = wide(name);
@@ -290,6 +302,14 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
         }
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(made), _O_BINARY);
         file_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+        if (!file_) {
+            if (fd >= 0)
+                _close(fd);
+            else
+                CloseHandle(made);
+            DeleteFileW(wide(temporary_).c_str());
+            break;
+        }
     }
     if (!file_) {
         temporary_.clear();
@@ -304,8 +324,12 @@ OutputFile::~OutputFile() {
         DeleteFileW(wide(temporary_).c_str());
 }
 
-bool OutputFile::CopyInto() {
-    return true;
+bool OutputFile::PutInPlace() {
+    if (MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    Fail(EACCES);
+    return false;
 }
 #endif
 
@@ -328,29 +352,8 @@ bool OutputFile::Commit() {
     }
     if (temporary_.empty()) // written directly
         return true;
-    if (intoPlace_) {
-        if (!CopyInto())
-            return false;
-#ifndef _WIN32
-        removeOnSignal = nullptr;
-        unlink(temporary_.c_str());
-#endif
-        temporary_.clear();
-        return true;
-    }
-#ifdef _WIN32
-    if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        Fail(EACCES);
+    if (!PutInPlace())
         return false;
-    }
-#else
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        Fail(errno);
-        return false;
-    }
-    removeOnSignal = nullptr;
-#endif
     temporary_.clear();
     return true;
 }

@@ -38,7 +38,9 @@ class OutputFile {
 
   private:
     void Fail(int error, const std::string& what = "");
-    bool CopyInto();
+    // Moves or copies the finished temporary file to the target; false with Error() set.
+    bool PutInPlace();
+    bool CopyInto(); // POSIX: for a file with more than one name
 
     std::string target_;     // where the output ends up: the link's target, if a link
     std::string temporary_;  // empty when writing directly

@@ -48,6 +48,8 @@ fi
 mkfifo pipe
 check "-o onto a named pipe: its reader gets the text" sh -c \
     "cat pipe >got & '$program' -o pipe in.txt && wait && grep -qx '$meant' got && [ -p pipe ]"
+check "dictionaries that cannot be used are said before the output is opened (no reader waited for)" sh -c \
+    "timeout 20 '$program' -d /nonexistent -o pipe in.txt 2>err; [ \$? -eq 2 ] && grep -q 'not found in /nonexistent' err"
 check "-o onto a process substitution" bash -c \
     "'$program' -o >(cat >substituted) in.txt && sleep 0.2 && grep -qx '$meant' substituted"
 check "-o /dev/stdout" sh -c "'$program' -o /dev/stdout in.txt | grep -qx '$meant'"
