@@ -1,6 +1,7 @@
 // ConvertKeys on 64 MiB of text next to memcpy of the same buffer, and the ratios of the two
-// (medians of seven runs, since the copy's time varies from run to run).
+// (medians of seven runs, since the copy's time varies from run to run), in each implementation.
 #include "figure.h"
+#include "implementation.h"
 #include "keymap.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,17 @@ const KeyMap& direction(const benchmark::State& state) {
     return state.range(0) == 0 ? EnglishToArabic : ArabicToEnglish;
 }
 
+// The implementation a run asks for: false, and the run skipped, where there is none.
+bool use(benchmark::State& state) {
+    const auto implementation = static_cast<Implementation>(state.range(1));
+    if (const char* why = WhyNotHere(implementation)) {
+        state.SkipWithError(why);
+        return false;
+    }
+    UseImplementation(implementation);
+    return true;
+}
+
 void finish(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TextSize));
 }
@@ -47,6 +59,8 @@ void Into_memcpy(benchmark::State& state) {
 }
 
 void Into_ConvertKeys(benchmark::State& state) {
+    if (!use(state))
+        return;
     const AnsiString& text = sampleText();
     AnsiString out(text.size(), '\0');
     for (auto _ : state) {
@@ -67,6 +81,8 @@ void New_copy(benchmark::State& state) {
 }
 
 void New_ConvertKeys(benchmark::State& state) {
+    if (!use(state))
+        return;
     const AnsiString& text = sampleText();
     for (auto _ : state) {
         AnsiString result = ConvertKeys(text, direction(state));
@@ -76,16 +92,15 @@ void New_ConvertKeys(benchmark::State& state) {
 }
 
 BENCHMARK(Into_memcpy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+// By direction and implementation.
 BENCHMARK(Into_ConvertKeys)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK(New_copy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(New_ConvertKeys)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
@@ -103,20 +118,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        ratio("ConvertKeys EnglishToArabic into a buffer", "Into_ConvertKeys/0", "Into_memcpy",
-              ">= 0.5");
-        ratio("ConvertKeys ArabicToEnglish into a buffer", "Into_ConvertKeys/1", "Into_memcpy",
-              ">= 0.5");
-        ratio("ConvertKeys EnglishToArabic, new string", "New_ConvertKeys/0", "New_copy", "-");
-        ratio("ConvertKeys ArabicToEnglish, new string", "New_ConvertKeys/1", "New_copy", "-");
+        for (Implementation implementation : Implementations) {
+            std::string in = ", ", arg = "/";
+            in += NameOf(implementation);
+            arg += std::to_string(static_cast<int>(implementation));
+            ratio("ConvertKeys EnglishToArabic into a buffer" + in, "Into_ConvertKeys/0" + arg,
+                  "Into_memcpy", ">= 0.5");
+            ratio("ConvertKeys ArabicToEnglish into a buffer" + in, "Into_ConvertKeys/1" + arg,
+                  "Into_memcpy", ">= 0.5");
+            ratio("ConvertKeys EnglishToArabic, new string" + in, "New_ConvertKeys/0" + arg,
+                  "New_copy", "-");
+            ratio("ConvertKeys ArabicToEnglish, new string" + in, "New_ConvertKeys/1" + arg,
+                  "New_copy", "-");
+        }
     }
 
   private:
     // The speed against the floor's, from the medians.
-    void ratio(const char* what, const std::string& name, const std::string& floor,
+    void ratio(const std::string& what, const std::string& name, const std::string& floor,
                const char* goal) {
         if (seconds_[name] > 0 && seconds_[floor] > 0)
-            PrintFigure(what, (floor + ", speed").c_str(), seconds_[floor] / seconds_[name], goal);
+            PrintFigure(what.c_str(), (floor + ", speed").c_str(), seconds_[floor] / seconds_[name],
+                        goal);
     }
     std::map<std::string, double> seconds_;
 };

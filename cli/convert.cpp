@@ -2,6 +2,7 @@
 #include "convert.h"
 
 #include "files.h"
+#include "implementation.h"
 #include "stream.h"
 #include "version.h"
 
@@ -10,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -372,6 +374,13 @@ int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std:
     } catch (const UsageError& error) {
         std::fprintf(err, "kolvix-convert: %s\n%s", error.what(), usage);
         return 2;
+    }
+    // The implementation a test or a benchmark asks for, or none it cannot have.
+    if (const char* name = std::getenv("KOLVIX_IMPLEMENTATION"); name && *name) {
+        if (const std::optional<std::string> why = ChooseImplementation(name)) {
+            std::fprintf(err, "kolvix-convert: KOLVIX_IMPLEMENTATION=%s\n", why->c_str());
+            return 2;
+        }
     }
     return Command(in, out, err).Run(parsed);
 }

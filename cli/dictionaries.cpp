@@ -1,6 +1,8 @@
 // Found where Debian's hunspell-en-us and hunspell-ar put them, or where DICPATH says.
 #include "dictionaries.h"
 
+#include "language.h"
+
 #include <hunspell/hunspell.h>
 #include <iconv.h>
 
@@ -160,11 +162,11 @@ int englishSymbol(char32_t code) {
 }
 
 // Arabic: the letters from HAMZA to YEH; the vowel marks are skipped, as the dictionary does.
-constexpr int ArabicSymbols = 42 + 2;
+constexpr int ArabicSymbols = language::LastLetter - language::FirstLetter + 1 + 2;
 int arabicSymbol(char32_t code) {
-    if (code >= 0x0621 && code <= 0x064A)
-        return static_cast<int>(code - 0x0621);
-    if (code >= 0x064B && code <= 0x0652)
+    if (language::IsLetter(code))
+        return static_cast<int>(code - language::FirstLetter);
+    if (language::IsMark(code))
         return -1;
     return ArabicSymbols - 2;
 }
@@ -299,8 +301,8 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
     std::vector<std::string> folders = asked;
     if (!folder)
         folders.insert(folders.end(), SystemFolders.begin(), SystemFolders.end());
-    const std::optional<std::string> english = find(folders, "en_US");
-    const std::optional<std::string> arabic = find(folders, "ar");
+    const std::optional<std::string> english = find(folders, language::EnglishDictionary);
+    const std::optional<std::string> arabic = find(folders, language::ArabicDictionary);
     Loaded loaded;
     if (english && arabic) {
         std::string englishEncoding, arabicEncoding, englishWords, arabicWords;
@@ -331,13 +333,16 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
     std::string where;
     for (const std::string& searched : folders)
         where += (where.empty() ? "" : ", ") + searched;
-    const char* packages = !english && !arabic ? "hunspell-en-us and hunspell-ar"
-                           : !english          ? "hunspell-en-us"
-                                               : "hunspell-ar";
+    using namespace language;
+    const std::string packages = !english && !arabic
+                                     ? std::string(EnglishPackage) + " and " + ArabicPackage
+                                 : !english ? EnglishPackage
+                                            : ArabicPackage;
     loaded.problem =
-        std::string(!english && !arabic ? "the English (en_US) and Arabic (ar) dictionaries"
-                    : !english          ? "the English dictionary (en_US)"
-                                        : "the Arabic dictionary (ar)") +
+        (!english && !arabic ? std::string("the English (") + EnglishDictionary + ") and Arabic (" +
+                                   ArabicDictionary + ") dictionaries"
+         : !english ? std::string("the English dictionary (") + EnglishDictionary + ")"
+                    : std::string("the Arabic dictionary (") + ArabicDictionary + ")") +
         " not found in " + where;
     // Where the user said to look, a dictionary missing there is an error.
     loaded.error = !asked.empty();

@@ -2,147 +2,12 @@
 #include "stream.h"
 
 #include "cp1256.h"
-#include "wide.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-namespace {
-
-// What a map makes of ASCII and of the Arabic block, as UTF-8, made once for each map: the
-// maps change nothing else.
-struct PairTables {
-    // Copied as one word: the length lands after the bytes and is written over by what follows.
-    struct Replacement {
-        char bytes[3];
-        unsigned char length;
-    };
-    std::array<Replacement, 128> ascii{};
-    // By the lead byte's two low bits (D8 to DB) and the byte after it; a length of 0 where
-    // that byte does not continue the character.
-    std::array<Replacement, 4 * 256> arabicBlock{};
-
-    // The same for the wide conversions: ASCII widened towards Arabic, the Arabic block
-    // narrowed towards English, where every replacement fits them.
-    WideningTable widening{};
-    NarrowingTable narrowing{};
-    bool widens = false, narrows = false;
-
-    explicit PairTables(const KeyMap& map) {
-        auto fill = [&map](Replacement& r, char16_t unit) {
-            std::string utf8;
-            AppendUtf8(map.apply(unit), utf8);
-            r.length = static_cast<unsigned char>(utf8.size());
-            std::copy(utf8.begin(), utf8.end(), r.bytes);
-        };
-        for (char16_t c = 0; c < 128; ++c)
-            fill(ascii[c], c);
-        for (char16_t c = 0; c < 256; ++c)
-            fill(arabicBlock[((c >> 6) << 8) | 0x80 | (c & 0x3F)],
-                 static_cast<char16_t>(0x600 + c));
-
-        widens = &map == &EnglishToArabic;
-        narrows = &map == &ArabicToEnglish;
-        for (unsigned c = 0; c < 128; ++c) {
-            widening.lengths[c] = ascii[c].length;
-            for (int k = 0; k < 3; ++k)
-                widening.bytes[k][c] = static_cast<unsigned char>(ascii[c].bytes[k]);
-            narrowing.ascii[c] = static_cast<unsigned char>(ascii[c].bytes[0]);
-            narrows = narrows && ascii[c].length == 1;
-        }
-        for (unsigned code = 0; code < 256; ++code) {
-            const Replacement& r = arabicBlock[((code >> 6) << 8) | 0x80 | (code & 0x3F)];
-            const bool kept = map.apply(static_cast<char16_t>(0x600 + code)) == 0x600 + code;
-            narrowing.pair[code] = kept ? 0 : static_cast<unsigned char>(r.bytes[0]);
-            narrows = narrows && (kept || (r.length == 1 && r.bytes[0] > 1));
-        }
-    }
-};
-
-const PairTables& pairTables(const KeyMap& map) {
-    static const PairTables toArabic(EnglishToArabic), toEnglish(ArabicToEnglish);
-    return &map == &EnglishToArabic ? toArabic : toEnglish;
-}
-
-} // namespace
-
-namespace {
-
-// The characters that start from `i` up to `stop`, one at a time, written at `to`.
-[[gnu::always_inline]] inline Converted pairsByCharacter(const PairTables& t, std::string_view text,
-                                                         std::size_t i, std::size_t stop,
-                                                         char* to) {
-    static_assert(sizeof(PairTables::Replacement) == sizeof(std::uint32_t));
-    // One load for the bytes and the length: on a little-endian processor the length is the
-    // word's top byte.
-    auto put = [&to](const PairTables::Replacement& r) {
-        std::uint32_t entry;
-        std::memcpy(&entry, &r, sizeof entry);
-        std::memcpy(to, &entry, sizeof entry);
-        if constexpr (std::endian::native == std::endian::little)
-            to += entry >> 24;
-        else
-            to += entry & 0xFF;
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    while (i < stop) {
-        // Four ASCII bytes at a time while there are.
-        for (std::uint32_t four;
-             i + 4 <= stop && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0); i += 4) {
-            put(t.ascii[s[i]]);
-            put(t.ascii[s[i + 1]]);
-            put(t.ascii[s[i + 2]]);
-            put(t.ascii[s[i + 3]]);
-        }
-        if (i >= stop)
-            break;
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            put(t.ascii[b]);
-            ++i;
-            continue;
-        }
-        if ((b & 0xFC) == 0xD8 && i + 1 < text.size()) {
-            const PairTables::Replacement& r = t.arabicBlock[((b & 0x03u) << 8) | s[i + 1]];
-            if (r.length) {
-                put(r);
-                i += 2;
-                continue;
-            }
-        }
-        // Everything else is kept: other characters, and bytes that are not UTF-8.
-        *to++ = static_cast<char>(b);
-        ++i;
-    }
-    return {i, to};
-}
-
-} // namespace
-
-char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to) {
-    const PairTables& t = pairTables(direction);
-    if (!(t.widens || t.narrows) || !WideConversions())
-        return pairsByCharacter(t, text, 0, text.size(), to).end;
-    // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
-    return ByTurns(
-        text, to, 32,
-        [&t](std::string_view rest, char* at) {
-            return t.widens ? Widen(rest, t.widening, at) : Narrow(rest, t.narrowing, at);
-        },
-        [&](std::size_t from, std::size_t stop, char* at) {
-            return pairsByCharacter(t, text, from, stop, at);
-        });
-}
-
-void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + ConvertedPairsBound(text.size()));
-    char* end = ConvertPairs(text, direction, out.data() + start);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
 
 StreamConverter::StreamConverter(Settings settings, Lexicon* lexicon) : settings_(settings) {
     if (lexicon && settings.to == Target::Auto && settings.keys == Keys::Layout)
@@ -248,8 +113,7 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
             invalid_ = here_; // a last byte that makes no unit
     }
     // Converted into a buffer kept from call to call, and returned from there.
-    const std::size_t bound =
-        std::max(ConvertedLayoutBound(text.size()), ConvertedPairsBound(text.size()));
+    const std::size_t bound = ConvertedBound(text.size());
     if (scratch_.size() < bound)
         scratch_.resize(bound);
     char* to = scratch_.data();
@@ -261,11 +125,14 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
         if (decision == Decision::Keep) {
             std::memcpy(to, run.data(), run.size());
             to += run.size();
-        } else if (settings_.keys == Keys::Pairs) {
-            to = ConvertPairs(
-                run, decision == Decision::ToArabic ? EnglishToArabic : ArabicToEnglish, to);
         } else {
-            to = ConvertLayout(run, layoutWay(decision), to);
+            const LayoutDirection way = layoutWay(decision);
+            to = ConvertText(
+                run,
+                settings_.keys == Keys::Pairs
+                    ? (way == LayoutDirection::ToArabic ? EnglishToArabic : ArabicToEnglish)
+                    : WholeLayout(way),
+                to);
         }
     };
     // Lines one after another that go the same way are converted as one run; with a fixed

@@ -1,9 +1,8 @@
 // Converting a stream line by line, block by block, in memory that does not grow with the input.
 #pragma once
 
-#include "keymap.h"
+#include "text.h"
 #include "utf16.h"
-#include "wholelayout.h"
 #include "words.h"
 
 #include <cstdint>
@@ -79,13 +78,3 @@ class StreamConverter {
         std::uint64_t utf8Arabic = 0;    // two-byte UTF-8 sequences of the Arabic block
     } counts_;
 };
-
-// The window's 33 key pairs on UTF-8 text: each character on its own, as the window does it.
-void ConvertPairs(std::string_view text, const KeyMap& direction, std::string& out);
-// The same, written at `to`, which has room for ConvertedPairsBound(text.size()) bytes (a
-// character becomes at most three; whole words and registers are stored, so more). Returns the
-// end of what was written.
-constexpr std::size_t ConvertedPairsBound(std::size_t size) {
-    return size * 3 + 64;
-}
-char* ConvertPairs(std::string_view text, const KeyMap& direction, char* to);

@@ -1,7 +1,7 @@
 // UTF-16 in both byte orders; the code points go through AppendUtf8 and DecodeUtf8.
 #include "utf16.h"
 
-#include "wholelayout.h"
+#include "utf8.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // layout stays on for a while once it is on.
 #include "words.h"
 
+#include "language.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -51,29 +53,16 @@ std::string core(std::string_view text, std::u32string_view before, std::u32stri
 }
 
 std::string englishCore(std::string_view text) {
-    return core(text, U"\"'([{<", U".,;:!?)]}>\"'");
+    return core(text, language::EnglishOpening, language::EnglishClosing);
 }
 
 std::string arabicCore(std::string_view text) {
-    return core(text, U"\"'([{<\u00AB", U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F");
+    return core(text, language::ArabicOpening, language::ArabicClosing);
 }
 
-// The most common words of each language. A short word is often a word in both languages as
-// typed on either layout ("of" is "خب"); the common one is the one meant. One letter alone is
-// a word only if it is here.
-constexpr std::string_view CommonEnglish =
-    "a about after all also an and any are as at be been but by can could did do "
-    "does each for from get had has have he her here him his how if in into is it "
-    "its just like may me more most must my new no not now of on one only or other "
-    "our out over she should so some such than that the their them then there these "
-    "they this those to too two up us use used very was we were what when where "
-    "which while who why will with would yes you your file files show key name open "
-    "save text error line page user set list type value data off see";
-constexpr std::string_view CommonArabic =
-    "في من على إلى الى عن أن ان إن لا ما هذا هذه التي الذي كان كانت مع أو او و ثم قد "
-    "لم لن كل بعد قبل عند هل إذا اذا حتى غير بين هو هي هم ذلك تلك يتم ملف هنا أي اي "
-    "كما لقد به بها له لها فيه منه عليه ليس يمكن تم أكثر عدم خطأ اسم نوع يجب لكن "
-    "أيضا نعم لكل منذ فقط جديد فتح حفظ نص";
+// One letter alone is a word only if it is a common word.
+using language::CommonArabic;
+using language::CommonEnglish;
 
 // Whether `word` is one of the words of `list`, which stand between single spaces.
 bool listed(std::string_view word, std::string_view list) {
@@ -161,7 +150,7 @@ bool isCapitals(std::string_view word) {
 }
 
 bool isMark(char32_t code) {
-    return code >= 0x064B && code <= 0x0652;
+    return language::IsMark(code);
 }
 
 // Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
@@ -198,7 +187,7 @@ WordConverter::Found WordConverter::English(const std::string& core) {
     for (const char c : core) {
         const char small = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         letters += small >= 'a' && small <= 'z';
-        vowels += std::strchr("aeiouy", small) != nullptr && small != 0;
+        vowels += language::Vowels.find(small) != std::string_view::npos;
     }
     return {letters >= 2 && vowels > 0 && lexicon_.English(core), false};
 }
@@ -212,7 +201,7 @@ WordConverter::Found WordConverter::Arabic(const std::string& core) {
         const Decoded d = DecodeUtf8(core, i);
         if (!d.length || (i == 0 && isMark(d.code)))
             return {};
-        letters += d.code >= 0x0621 && d.code <= 0x064A;
+        letters += language::IsLetter(d.code);
         i += d.length;
     }
     return {letters >= 2 && lexicon_.Arabic(core), false};
@@ -472,7 +461,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
         } else {
-            to = ConvertLayout(text, token.way, to);
+            to = ConvertText(text, WholeLayout(token.way), to);
         }
         at = token.end;
     }

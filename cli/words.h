@@ -2,7 +2,7 @@
 // tell it, for --to auto.
 #pragma once
 
-#include "wholelayout.h"
+#include "text.h"
 
 #include <optional>
 #include <string>
@@ -26,7 +26,7 @@ class WordConverter {
   public:
     explicit WordConverter(Lexicon& lexicon) : lexicon_(lexicon) {}
 
-    // Writes `line` at `to`, which has room for ConvertedLayoutBound(line.size()) bytes, and
+    // Writes `line` at `to`, which has room for ConvertedBound(line.size()) bytes, and
     // returns the end of what was written. A word that is a word as typed stays, a word whose
     // conversion is a word is converted, and the other words go the way the words around them
     // went. Numbers, addresses, acronyms, placeholders and codes with digits stay. When no word

@@ -1,4 +1,5 @@
 // Fuzzes ConvertKeys: lengths, the inverse on one-sided text, and bytes against code points.
+#include "implementations.h"
 #include "keymap.h"
 
 #include <iconv.h>
@@ -33,6 +34,7 @@ bool hasEntryIn(const AnsiString& text, const KeyMap& map) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SayWhichImplementations("keymap_fuzz");
     // Windows-1256 as glibc knows it, one byte at a time.
     iconv_t codec = iconv_open("UTF-16LE", "CP1256");
     if (codec == reinterpret_cast<iconv_t>(-1))
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+int testOne(const std::uint8_t* data, std::size_t size) {
     const AnsiString text(reinterpret_cast<const char*>(data), size);
     for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
         const AnsiString bytes = ConvertKeys(text, *map);
@@ -80,5 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (converted[i] != units[i] && map->apply(units[i]) != converted[i])
                 fail("a UTF-16 unit changed other than by its key");
     }
+    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InEachImplementation([&](Implementation) { testOne(data, size); });
     return 0;
 }

@@ -1,5 +1,6 @@
 // Fuzzes the streaming of a conversion: the input cut into blocks anywhere gives exactly what
 // the whole input at once gives, for every key set, direction, encoding and way of deciding.
+#include "implementations.h"
 #include "madeup_lexicon.h"
 #include "stream.h"
 
@@ -36,7 +37,13 @@ Run convert(const Settings& settings, Lexicon* lexicon, std::string_view text, u
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SayWhichImplementations("stream_fuzz");
+    return 0;
+}
+
+namespace {
+int testOne(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
     static MadeUp lexicon;
@@ -56,5 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (whole.invalid && (whole.invalid->line != pieces.invalid->line ||
                            whole.invalid->column != pieces.invalid->column)))
         std::abort();
+    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InEachImplementation([&](Implementation) { testOne(data, size); });
     return 0;
 }

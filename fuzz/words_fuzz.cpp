@@ -1,5 +1,6 @@
 // Fuzzes the word by word decisions with a made-up lexicon: any line keeps its spaces, and
 // each word comes out as typed or converted one way or the other, never anything else.
+#include "implementations.h"
 #include "madeup_lexicon.h"
 #include "words.h"
 
@@ -30,7 +31,13 @@ std::vector<std::string> pieces(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SayWhichImplementations("words_fuzz");
+    return 0;
+}
+
+namespace {
+int testOne(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     static MadeUp lexicon;
@@ -40,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                        ? std::optional(LayoutDirection::ToArabic)
                                                        : std::optional(LayoutDirection::ToEnglish);
     const std::string_view line(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::string out(ConvertedLayoutBound(line.size()), '\0');
+    std::string out(ConvertedBound(line.size()), '\0');
     char* end = words.Convert(line, lineWay, out.data());
     if (end < out.data() || end > out.data() + out.size())
         std::abort();
@@ -65,5 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!known)
             std::abort();
     }
+    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InEachImplementation([&](Implementation) { testOne(data, size); });
     return 0;
 }

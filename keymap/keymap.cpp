@@ -1,10 +1,13 @@
-// The 33 key pairs and everything derived from them.
+// The 33 key pairs, and the tables of a conversion made from a keyboard.
 #include "keymap.h"
+
+#include "implementation.h"
+#include "language.h"
 
 #include <bit>
 #include <cstring>
 
-const std::array<KeyPair, 33> KeyPairs{{
+constexpr std::array<KeyPair, 33> KeyPairs{{
     {'\'', 0xD8, u'\u0637'}, // TAH
     {',', 0xE6, u'\u0648'},  // WAW
     {'.', 0xD2, u'\u0632'},  // ZAIN
@@ -40,17 +43,34 @@ const std::array<KeyPair, 33> KeyPairs{{
     {'z', 0xC6, u'\u0626'},  // YEH WITH HAMZA ABOVE
 }};
 
-const KeyMap EnglishToArabic(KeyMap::Side::English);
-const KeyMap ArabicToEnglish(KeyMap::Side::Arabic);
-
 namespace {
-constexpr char16_t ArabicBlockStart = 0x0600;
+constexpr std::array<LayoutKey, 33> pairKeys() {
+    std::array<LayoutKey, 33> keys{};
+    for (std::size_t i = 0; i < KeyPairs.size(); ++i)
+        keys[i] = {KeyPairs[i].english, {KeyPairs[i].unicode, 0}, 0};
+    return keys;
 }
+
+constexpr bool bytesAreTheCodePages() {
+    for (const KeyPair& key : KeyPairs)
+        if (language::CodePageByte(key.unicode) != key.arabic)
+            return false;
+    return true;
+}
+static_assert(bytesAreTheCodePages(), "each pair's byte is its letter in Windows-1256");
+
+constexpr char32_t ArabicBlockStart = language::BlockStart;
+} // namespace
+
+constexpr std::array<LayoutKey, 33> PairKeys = pairKeys();
+
+const KeyMap EnglishToArabic(PairKeys, LayoutDirection::ToArabic);
+const KeyMap ArabicToEnglish(PairKeys, LayoutDirection::ToEnglish);
 
 // The pair table is indexed by two bytes read as one little-endian word.
 static_assert(std::endian::native == std::endian::little);
 
-KeyMap::KeyMap(Side from) {
+KeyMap::KeyMap(Keyboard keys, LayoutDirection to) : keys_(keys), to_(to) {
     for (unsigned i = 0; i < bytes_.size(); ++i)
         bytes_[i] = static_cast<unsigned char>(i);
     for (unsigned i = 0; i < ascii_.size(); ++i)
@@ -58,14 +78,23 @@ KeyMap::KeyMap(Side from) {
     for (unsigned i = 0; i < arabicBlock_.size(); ++i)
         arabicBlock_[i] = static_cast<char16_t>(ArabicBlockStart + i);
 
-    for (const KeyPair& key : KeyPairs) {
-        if (from == Side::English) {
-            bytes_[key.english] = key.arabic;
-            ascii_[key.english] = key.unicode;
-        } else {
-            bytes_[key.arabic] = key.english;
-            arabicBlock_[key.unicode - ArabicBlockStart] = key.english;
-        }
+    // A character at a time: keys that type one character of ASCII or the Arabic block.
+    for (const LayoutKey& key : keys) {
+        const char32_t arabic = key.arabic[0];
+        if (key.arabic[1] || key.english >= 0x80)
+            continue;
+        const char32_t from = to == LayoutDirection::ToArabic ? key.english : arabic;
+        const char32_t into = to == LayoutDirection::ToArabic ? arabic : key.english;
+        if (const unsigned char byte = language::CodePageByte(from),
+            intoByte = language::CodePageByte(into);
+            byte && intoByte)
+            bytes_[byte] = intoByte;
+        if (into > 0xFFFF)
+            continue;
+        if (from < ascii_.size())
+            ascii_[from] = static_cast<char16_t>(into);
+        else if (from - ArabicBlockStart < arabicBlock_.size())
+            arabicBlock_[from - ArabicBlockStart] = static_cast<char16_t>(into);
     }
 }
 
@@ -95,20 +124,24 @@ const std::uint16_t* KeyMap::pairTable() const {
 }
 
 void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
+    if (Avx512InThisBuild && ActiveImplementation == Implementation::Avx512) {
+        Avx512ByteByByte(text, direction.byteTable(), out);
+        return;
+    }
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     auto* to = reinterpret_cast<unsigned char*>(out);
     const std::size_t n = text.size();
     std::size_t i = 0;
     if (n >= 64) {
-        // Two bytes per lookup, four lookups per step; memcpy keeps the loads and stores
-        // alignment- and aliasing-safe and compiles to plain moves.
+        // Two bytes per lookup, each looked up and stored on its own: no chain from one to the
+        // next. memcpy keeps the loads and stores alignment- and aliasing-safe.
         const std::uint16_t* pairs = direction.pairTable();
-        for (; i + 8 <= n; i += 8) {
-            std::uint16_t word[4];
-            std::memcpy(word, in + i, 8);
-            for (std::uint16_t& w : word)
-                w = pairs[w];
-            std::memcpy(to + i, word, 8);
+        for (; i + 16 <= n; i += 16) {
+            for (std::size_t k = 0; k < 16; k += 2) {
+                std::uint16_t word;
+                std::memcpy(&word, in + i + k, 2);
+                std::memcpy(to + i + k, &pairs[word], 2);
+            }
         }
     }
     for (; i < n; ++i)

@@ -122,6 +122,19 @@ TEST(ConvertKeys, OneSidedTextRoundTripsAndMixedTextDoesNot) {
     EXPECT_EQ(ConvertKeys(ConvertKeys(mixed, EnglishToArabic), ArabicToEnglish), "hg");
 }
 
+namespace {
+// What the seed pairs make of a byte, looked up in them.
+unsigned char bySeedPairs(unsigned char byte, const KeyMap& map) {
+    for (const KeyPair& pair : KeyPairs) {
+        if (&map == &EnglishToArabic && pair.english == byte)
+            return pair.arabic;
+        if (&map == &ArabicToEnglish && pair.arabic == byte)
+            return pair.english;
+    }
+    return byte;
+}
+} // namespace
+
 TEST(ConvertKeys, EveryLengthAndPositionIsDecidedByItsOwnByte) {
     // Long texts take the eight-bytes-at-a-time path; its edges and tail must agree with the
     // byte-by-byte rule at every position.
@@ -135,7 +148,7 @@ TEST(ConvertKeys, EveryLengthAndPositionIsDecidedByItsOwnByte) {
             ASSERT_EQ(result.size(), length);
             for (std::size_t i = 0; i < length; ++i) {
                 const auto in = static_cast<unsigned char>(text[i]);
-                ASSERT_EQ(static_cast<unsigned char>(result[i]), map->entry(in).value_or(in))
+                ASSERT_EQ(static_cast<unsigned char>(result[i]), bySeedPairs(in, *map))
                     << "length " << length << " position " << i;
             }
         }

@@ -1,6 +1,6 @@
 // The whole-layout conversion on UTF-8: both shift levels, the lam-alef keys, what passes through.
 #include "layoutkeys.h"
-#include "wholelayout.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -152,15 +152,6 @@ TEST(WholeLayout, LineLettersAreEachLinesLetters) {
 }
 
 TEST(WholeLayout, TheFirstBadByteIsFoundWhereverItStands) {
-    auto byOneCharacter = [](std::string_view text) {
-        for (std::size_t i = 0; i < text.size();) {
-            const Decoded d = DecodeUtf8(text, i);
-            if (!d.length)
-                return i;
-            i += d.length;
-        }
-        return std::string_view::npos;
-    };
     const std::vector<std::string> good = {"a",      " ",      "\n",         "\u0627",
                                            "\u0644", "\u2026", "\U0001F600", "\u00E9"};
     const std::vector<std::string> bad = {
@@ -177,8 +168,6 @@ TEST(WholeLayout, TheFirstBadByteIsFoundWhereverItStands) {
                 for (std::size_t k = 0; k < at && place < broken.size(); ++k)
                     place += DecodeUtf8(broken, place).length;
                 broken.insert(place, wrong);
-                EXPECT_EQ(FirstInvalidUtf8(broken), byOneCharacter(broken))
-                    << "seed " << seed << ", bad bytes at " << place;
                 EXPECT_EQ(FirstInvalidUtf8(broken), place) << "seed " << seed;
             }
     }

@@ -1,12 +1,13 @@
-// The conversions of wide.h on AVX-512: each byte's replacement is looked up in tables held in
-// registers, laid out in slots, and the slots in use are packed together.
-#include "wide.h"
+// Each byte's replacement is looked up in tables held in registers, laid out in slots, and the
+// slots in use are packed together.
+#include "avx512.h"
+
+#include "language.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
-#define KOLVIX_WIDE 1
+#if KOLVIX_AVX512
 #if !defined(__clang__)
 // GCC 12 takes the registers its AVX-512 intrinsics leave undefined for uninitialized values.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -14,7 +15,7 @@
 #include <immintrin.h>
 #endif
 
-#if KOLVIX_WIDE
+#if KOLVIX_AVX512
 
 #define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
@@ -25,12 +26,15 @@ bool processorHasThem() {
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
+const bool here = processorHasThem();
 } // namespace
 
-bool WideConversionsOn = processorHasThem();
+bool Avx512Built() {
+    return true;
+}
 
-void AllowWideConversions(bool allow) {
-    WideConversionsOn = allow && processorHasThem();
+bool Avx512Here() {
+    return here;
 }
 
 namespace {
@@ -80,7 +84,7 @@ struct Table128 {
     }
 };
 
-WIDE_TARGET Converted widen(std::string_view text, const WideningTable& table, char* to) {
+WIDE_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTable& table, char* to) {
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
@@ -109,15 +113,16 @@ WIDE_TARGET Converted widen(std::string_view text, const WideningTable& table, c
     return {i, to};
 }
 
-WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table, char* to) {
+WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTable& table,
+                                char* to) {
     const Table128 ascii(table.ascii), pairLow(table.pair), pairHigh(table.pair + 128);
     const __m512i lamAlef = load64(table.lamAlef);
-    const __m512i lamMark = _mm512_set1_epi8(NarrowingTable::LamMark);
+    const __m512i lamMark = _mm512_set1_epi8(Avx512ToEnglishTable::LamMark);
     const __m512i lam = _mm512_set1_epi8(static_cast<char>(table.lam));
-    const __m512i d8 = _mm512_set1_epi8(static_cast<char>(0xD8));
-    // LAM is D9 84.
-    const __m512i d9 = _mm512_set1_epi8(static_cast<char>(0xD9));
-    const __m512i lamSecond = _mm512_set1_epi8(static_cast<char>(0x84));
+    const __m512i d8 = _mm512_set1_epi8(static_cast<char>(language::BlockLead));
+    const __m512i lamFirst = _mm512_set1_epi8(static_cast<char>(language::LeadOf(language::Lam)));
+    const __m512i lamSecond =
+        _mm512_set1_epi8(static_cast<char>(language::SecondOf(language::Lam)));
     const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
     const __m512i cont = _mm512_set1_epi8(static_cast<char>(0x80));
     const __m512i low2 = _mm512_set1_epi8(3);
@@ -145,7 +150,7 @@ WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table,
         // on its bytes only, not on what the tables make of them.
         std::size_t step = count + ((leads >> 31) & 1);
         if (table.lamAlefs) {
-            const std::uint64_t lamsAtEnd = (_mm512_cmpeq_epi8_mask(b, d9) &
+            const std::uint64_t lamsAtEnd = (_mm512_cmpeq_epi8_mask(b, lamFirst) &
                                              _mm512_cmpeq_epi8_mask(next, lamSecond) & window) >>
                                             30;
             if (lamsAtEnd != 0)
@@ -182,10 +187,18 @@ WIDE_TARGET Converted narrow(std::string_view text, const NarrowingTable& table,
 }
 
 // Lanes of `v` holding a byte from lo to hi.
-WIDE_TARGET inline __mmask64 bytesIn(__m512i v, unsigned char lo, unsigned char hi) {
+WIDE_TARGET inline __mmask64 lanesFromTo(__m512i v, unsigned char lo, unsigned char hi) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
                                   _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
+
+// An Arabic letter: the first lead byte and a second byte from the first letter's, or the
+// next lead byte and one up to the last letter's.
+constexpr unsigned char firstLead = language::LeadOf(language::FirstLetter),
+                        firstSecond = language::SecondOf(language::FirstLetter),
+                        lastLead = language::LeadOf(language::LastLetter),
+                        lastSecond = language::SecondOf(language::LastLetter);
+static_assert(lastLead == firstLead + 1);
 
 WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
                                     LineLetters& line) {
@@ -196,12 +209,13 @@ WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLette
     // A letter is counted where it starts; an Arabic letter needs the byte after it too.
     for (; i + 65 <= text.size(); i += 64) {
         const __m512i bytes = load64(s + i), next = load64(s + i + 1);
-        std::uint64_t english = bytesIn(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
+        std::uint64_t english =
+            lanesFromTo(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
         std::uint64_t arabic =
-            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD8))) &
-             bytesIn(next, 0xA1, 0xBF)) |
-            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD9))) &
-             bytesIn(next, 0x80, 0x8A));
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(firstLead))) &
+             lanesFromTo(next, firstSecond, 0xBF)) |
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(lastLead))) &
+             lanesFromTo(next, 0x80, lastSecond));
         for (std::uint64_t newlines = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
              newlines != 0; newlines &= newlines - 1) {
             const std::uint64_t before = (newlines & (0 - newlines)) - 1;
@@ -233,8 +247,8 @@ WIDE_TARGET std::size_t validUtf8(std::string_view text) {
     for (; i + 64 <= text.size(); i += 64) {
         const __m512i bytes = load64(s + i);
         const std::uint64_t high = _mm512_movepi8_mask(bytes);
-        const std::uint64_t leads = bytesIn(bytes, 0xC2, 0xDF);
-        const std::uint64_t continuations = bytesIn(bytes, 0x80, 0xBF);
+        const std::uint64_t leads = lanesFromTo(bytes, 0xC2, 0xDF);
+        const std::uint64_t continuations = lanesFromTo(bytes, 0x80, 0xBF);
         if (high != (leads | continuations) || continuations != ((leads << 1) | cut))
             break;
         cut = leads >> 63;
@@ -242,44 +256,73 @@ WIDE_TARGET std::size_t validUtf8(std::string_view text) {
     return i - cut;
 }
 
+WIDE_TARGET void byteByByte(std::string_view text, const unsigned char* table, char* to) {
+    const Table128 low(table), high(table + 128);
+    auto convert = [&low, &high](__m512i b) WIDE_TARGET {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(b), low(b), high(b));
+    };
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m512i a = load64(from + i), b = load64(from + i + 64);
+        _mm512_storeu_si512(to + i, convert(a));
+        _mm512_storeu_si512(to + i + 64, convert(b));
+    }
+    for (; i < n; i += 64) {
+        const __mmask64 window = lowBits(n - i);
+        _mm512_mask_storeu_epi8(to + i, window, convert(_mm512_maskz_loadu_epi8(window, from + i)));
+    }
+}
+
 } // namespace
 
-std::size_t WideLineLetters(std::string_view text, std::vector<LineLetters>& lines,
-                            LineLetters& line) {
-    return WideConversions() ? lineLetters(text, lines, line) : 0;
+std::size_t Avx512LineLetters(std::string_view text, std::vector<LineLetters>& lines,
+                              LineLetters& line) {
+    return lineLetters(text, lines, line);
 }
 
-std::size_t WideValidUtf8(std::string_view text) {
-    return WideConversions() ? validUtf8(text) : 0;
+std::size_t Avx512ValidUtf8(std::string_view text) {
+    return validUtf8(text);
 }
 
-Converted Widen(std::string_view text, const WideningTable& table, char* to) {
-    return WideConversions() ? widen(text, table, to) : Converted{0, to};
+Converted Avx512ToArabic(std::string_view text, const Avx512ToArabicTable& table, char* to) {
+    return toArabic(text, table, to);
 }
 
-Converted Narrow(std::string_view text, const NarrowingTable& table, char* to) {
-    return WideConversions() ? narrow(text, table, to) : Converted{0, to};
+Converted Avx512ToEnglish(std::string_view text, const Avx512ToEnglishTable& table, char* to) {
+    return toEnglish(text, table, to);
+}
+
+void Avx512ByteByByte(std::string_view text, const unsigned char* table, char* to) {
+    byteByByte(text, table, to);
 }
 
 #else
 
-bool WideConversionsOn = false;
+bool Avx512Built() {
+    return false;
+}
 
-void AllowWideConversions(bool) {}
+bool Avx512Here() {
+    return false;
+}
 
-Converted Widen(std::string_view, const WideningTable&, char* to) {
+Converted Avx512ToArabic(std::string_view, const Avx512ToArabicTable&, char* to) {
     return {0, to};
 }
 
-Converted Narrow(std::string_view, const NarrowingTable&, char* to) {
+Converted Avx512ToEnglish(std::string_view, const Avx512ToEnglishTable&, char* to) {
     return {0, to};
 }
 
-std::size_t WideLineLetters(std::string_view, std::vector<LineLetters>&, LineLetters&) {
+void Avx512ByteByByte(std::string_view, const unsigned char*, char*) {}
+
+std::size_t Avx512LineLetters(std::string_view, std::vector<LineLetters>&, LineLetters&) {
     return 0;
 }
 
-std::size_t WideValidUtf8(std::string_view) {
+std::size_t Avx512ValidUtf8(std::string_view) {
     return 0;
 }
 

@@ -1,0 +1,526 @@
+// The UTF-8 conversions and scans: the portable loops, and the AVX-512 routines where in use.
+#include "text.h"
+
+#include "avx512.h"
+#include "implementation.h"
+#include "language.h"
+#include "layoutkeys.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Most of the text is ASCII or two-byte sequences (Arabic): those are decoded here, the rest by
+// DecodeUtf8.
+inline Decoded decodeAt(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80)
+        return {b, 1};
+    if (b >= 0xC2 && b < 0xE0 && at + 1 < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at + 1]);
+        if ((c & 0xC0) == 0x80)
+            return {static_cast<char32_t>(((b & 0x1F) << 6) | (c & 0x3F)), 2};
+        return {};
+    }
+    return DecodeUtf8(text, at);
+}
+
+#if !defined(__SSE2__)
+// Whether the eight bytes at p are all ASCII.
+inline bool asciiWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+#endif
+
+constexpr char32_t Lam = language::Lam;
+
+// The generated table must fit the tables: keys looked up by ASCII byte, at most four bytes a
+// key (the bound and the AVX-512 routine towards Arabic).
+constexpr std::size_t utf8Length(char32_t code) {
+    return code == 0 ? 0 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+constexpr bool fitsTheTables(Keyboard keys) {
+    for (const LayoutKey& key : keys)
+        if (key.english >= 0x80 || utf8Length(key.arabic[0]) + utf8Length(key.arabic[1]) > 4)
+            return false;
+    return true;
+}
+static_assert(fitsTheTables(LayoutKeys));
+
+using Utf8 = KeyMap::Utf8;
+
+// The characters that start from `i` up to `stop`, one at a time, written at `to`.
+[[gnu::always_inline]] inline Converted byCharacter(const Utf8& t, std::string_view text,
+                                                    std::size_t i, std::size_t stop, char* to) {
+    static_assert(sizeof(Utf8::Replacement) == sizeof(std::uint64_t));
+    // One load for the bytes and the length: on a little-endian processor the length is the
+    // word's top byte.
+    auto put = [&t, &to](unsigned char c) {
+        std::uint64_t entry;
+        std::memcpy(&entry, &t.ascii[c], sizeof entry);
+        std::memcpy(to, &entry, sizeof entry);
+        if constexpr (std::endian::native == std::endian::little)
+            to += entry >> 56;
+        else
+            to += entry & 0xFF;
+    };
+    const std::uint64_t* pairs = t.asciiPairs.data();
+    const unsigned char* pairLengths = t.asciiPairLengths.data();
+    auto putTwo = [&to, pairs, pairLengths](unsigned first, unsigned second) {
+        const unsigned both = first | second << 7;
+        std::memcpy(to, &pairs[both], sizeof pairs[both]);
+        to += pairLengths[both];
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    while (i < stop) {
+        // Four ASCII bytes at a time while there are, two by each lookup.
+        for (std::uint32_t four;
+             i + 4 <= stop && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0); i += 4) {
+            putTwo(s[i], s[i + 1]);
+            putTwo(s[i + 2], s[i + 3]);
+        }
+        if (i >= stop)
+            break;
+        const unsigned char byte = s[i];
+        if (byte < 0x80) {
+            put(byte);
+            ++i;
+            continue;
+        }
+        // Most of the rest: a key's character of the Arabic block.
+        if ((byte & 0xFC) == language::BlockLead && i + 1 < text.size()) {
+            const char key = t.block[((byte & 0x03u) << 8) | s[i + 1]];
+            if (key > Utf8::LamMark) {
+                *to++ = key;
+                i += 2;
+                continue;
+            }
+            if (key == Utf8::LamMark) {
+                const char pair = i + 3 < text.size() && s[i + 2] == language::BlockLead
+                                      ? t.lamAlefAfterLead[s[i + 3]]
+                                      : 0;
+                *to++ = pair ? pair : t.lam;
+                i += pair ? 4 : 2;
+                continue;
+            }
+        }
+        const Decoded d = decodeAt(text, i);
+        if (d.length == 0) { // not UTF-8: kept as it is
+            *to++ = text[i++];
+            continue;
+        }
+        if (d.code == Lam && !t.lamAlefs.empty() && i + d.length < text.size()) {
+            const Decoded next = decodeAt(text, i + d.length);
+            if (const char key = next.length ? t.lamAlefKey(next.code) : 0) {
+                *to++ = key;
+                i += d.length + next.length;
+                continue;
+            }
+        }
+        if (const char key = t.key(d.code)) {
+            *to++ = key;
+        } else {
+            std::memcpy(to, text.data() + i, d.length);
+            to += d.length;
+        }
+        i += d.length;
+    }
+    return {i, to};
+}
+
+// An Arabic letter is the first lead byte and a second byte from the first letter's, or the
+// next lead byte and one up to the last letter's.
+constexpr unsigned char letterLeads[2] = {language::LeadOf(language::FirstLetter),
+                                          language::LeadOf(language::LastLetter)};
+constexpr unsigned char firstSecond = language::SecondOf(language::FirstLetter),
+                        lastSecond = language::SecondOf(language::LastLetter);
+static_assert(letterLeads[1] == letterLeads[0] + 1);
+
+// What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after either lead byte.
+const std::array<unsigned char, 256> letterStarts = [] {
+    std::array<unsigned char, 256> made{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        made[c] = made[c - 'a' + 'A'] = 1;
+    made[letterLeads[0]] = 2;
+    made[letterLeads[1]] = 3;
+    return made;
+}();
+
+// Adds the letter that starts at s[i], if one does, to `count`.
+inline void countLetterAt(const unsigned char* s, std::size_t i, std::size_t n,
+                          LetterCount& count) {
+    switch (letterStarts[s[i]]) {
+    case 0:
+        break;
+    case 1:
+        ++count.english;
+        break;
+    case 2:
+        count.arabic += i + 1 < n && s[i + 1] >= firstSecond && s[i + 1] <= 0xBF;
+        break;
+    default:
+        count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= lastSecond;
+        break;
+    }
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time where the processor has SSE2; the byte loops give the same answers.
+
+// Lanes of `v` holding a byte from lo (above 0) to hi, as unsigned bytes.
+inline __m128i lanesFromTo(__m128i v, unsigned char lo, unsigned char hi) {
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i fromLo =
+        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((lo ^ 0x80) - 1)));
+    const __m128i aboveHi = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(hi ^ 0x80)));
+    return _mm_andnot_si128(aboveHi, fromLo);
+}
+
+inline unsigned maskOf(__m128i lanes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(lanes));
+}
+
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Set bits of a 16-bit mask by table: the processor's own count is not in the base x86-64 set.
+const std::array<unsigned char, 256> bitsSet = [] {
+    std::array<unsigned char, 256> made{};
+    for (unsigned b = 0; b < 256; ++b)
+        made[b] = static_cast<unsigned char>(std::popcount(b));
+    return made;
+}();
+
+inline std::size_t ones(unsigned mask) {
+    return bitsSet[mask & 0xFF] + bitsSet[mask >> 8];
+}
+#endif
+
+} // namespace
+
+// The UTF-8 tables live here, with the conversions that use them: the window needs neither.
+const KeyMap::Utf8& KeyMap::buildUtf8() const {
+    std::call_once(utf8Built_, [this] {
+        auto t = std::make_unique<Utf8>();
+        for (unsigned c = 0; c < 128; ++c)
+            t->ascii[c] = {{static_cast<char>(c)}, 1};
+        auto blockIndex = [](char32_t code) {
+            return ((language::LeadOf(code) & 3u) << 8) | language::SecondOf(code);
+        };
+        auto inBlock = [](char32_t code) {
+            return code >= language::BlockStart && code < language::BlockEnd;
+        };
+        for (const LayoutKey& key : keys_) {
+            const char english = static_cast<char>(key.english);
+            if (to_ == LayoutDirection::ToArabic) {
+                std::string arabic;
+                for (char32_t code : key.arabic)
+                    if (code)
+                        AppendUtf8(code, arabic);
+                Utf8::Replacement& r = t->ascii[key.english];
+                r.length = static_cast<unsigned char>(arabic.size());
+                std::memcpy(r.bytes, arabic.data(), arabic.size());
+            } else if (key.arabic[1]) {
+                t->lamAlefs.emplace_back(key.arabic[1], english);
+                t->ligatureAlefs.emplace_back(key.arabicForm, key.arabic[1]);
+                t->others.emplace_back(key.arabicForm, english);
+            } else if (key.arabic[0] < 0x80) {
+                t->ascii[key.arabic[0]] = {{english}, 1};
+            } else if (inBlock(key.arabic[0])) {
+                t->block[blockIndex(key.arabic[0])] = english;
+            } else {
+                t->others.emplace_back(key.arabic[0], english);
+            }
+        }
+        // LAM goes the long way when an alef that may follow it is elsewhere.
+        bool alefsAtLead = true;
+        for (const auto& [alef, key] : t->lamAlefs) {
+            if (inBlock(alef) && language::LeadOf(alef) == language::BlockLead)
+                t->lamAlefAfterLead[language::SecondOf(alef)] = key;
+            else
+                alefsAtLead = false;
+        }
+        t->lam = t->block[blockIndex(language::Lam)];
+        if (!t->lamAlefs.empty())
+            t->block[blockIndex(language::Lam)] = alefsAtLead ? Utf8::LamMark : 0;
+
+        bool fits = alefsAtLead;
+        for (unsigned c = 0; c < 128; ++c) {
+            const Utf8::Replacement& r = t->ascii[c];
+            fits = fits && r.length <= 4 && (to_ == LayoutDirection::ToArabic || r.length == 1);
+            t->avx512ToArabic.lengths[c] = r.length;
+            for (unsigned k = 0; k < 4; ++k)
+                t->avx512ToArabic.bytes[k][c] = static_cast<unsigned char>(r.bytes[k]);
+            t->avx512ToEnglish.ascii[c] = static_cast<unsigned char>(r.bytes[0]);
+        }
+        for (unsigned code = 0; code < 0x100; ++code)
+            t->avx512ToEnglish.pair[code] =
+                static_cast<unsigned char>(t->block[blockIndex(language::BlockStart + code)]);
+        t->avx512ToEnglish.lamAlefs = !t->lamAlefs.empty();
+        for (unsigned x = 0; x < 64; ++x)
+            t->avx512ToEnglish.lamAlef[x] =
+                static_cast<unsigned char>(t->lamAlefAfterLead[0x80 | x]);
+        t->avx512ToEnglish.lam = static_cast<unsigned char>(t->lam);
+        t->avx512 = fits;
+
+        t->asciiPairs.resize(128 * 128);
+        t->asciiPairLengths.resize(128 * 128);
+        for (unsigned first = 0; first < 128; ++first)
+            for (unsigned second = 0; second < 128; ++second) {
+                const Utf8::Replacement &a = t->ascii[first], &b = t->ascii[second];
+                char both[8] = {};
+                std::memcpy(both, a.bytes, a.length);
+                std::memcpy(both + a.length, b.bytes,
+                            std::min<std::size_t>(b.length, 8 - a.length));
+                std::memcpy(&t->asciiPairs[first | second << 7], both, 8);
+                t->asciiPairLengths[first | second << 7] =
+                    static_cast<unsigned char>(a.length + b.length);
+            }
+        utf8_ = std::move(t);
+        utf8Ready_.store(utf8_.get(), std::memory_order_release);
+    });
+    return *utf8_;
+}
+
+char KeyMap::Utf8::key(char32_t code) const {
+    if (code >= language::BlockStart && code < language::BlockEnd) {
+        const char k = block[((language::LeadOf(code) & 3u) << 8) | language::SecondOf(code)];
+        if (k != LamMark && k != 0)
+            return k;
+        if (code == language::Lam)
+            return lam;
+    }
+    for (const auto& [other, k] : others)
+        if (other == code)
+            return k;
+    return 0;
+}
+
+char KeyMap::Utf8::lamAlefKey(char32_t alef) const {
+    for (const auto& [known, k] : lamAlefs)
+        if (known == alef)
+            return k;
+    return 0;
+}
+
+char32_t KeyMap::Utf8::ligatureAlef(char32_t form) const {
+    for (const auto& [known, alef] : ligatureAlefs)
+        if (known == form)
+            return alef;
+    return 0;
+}
+
+const KeyMap& WholeLayout(LayoutDirection to) {
+    static const KeyMap toArabic(LayoutKeys, LayoutDirection::ToArabic),
+        toEnglish(LayoutKeys, LayoutDirection::ToEnglish);
+    return to == LayoutDirection::ToArabic ? toArabic : toEnglish;
+}
+
+char* ConvertText(std::string_view text, const KeyMap& map, char* out) {
+    const Utf8& t = map.utf8();
+    if (ActiveImplementation != Implementation::Avx512 || !t.avx512)
+        return byCharacter(t, text, 0, text.size(), out).end;
+    // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
+    const bool toArabic = map.direction() == LayoutDirection::ToArabic;
+    return ByTurns(
+        text, out, 32,
+        [&t, toArabic](std::string_view rest, char* at) {
+            return toArabic ? Avx512ToArabic(rest, t.avx512ToArabic, at)
+                            : Avx512ToEnglish(rest, t.avx512ToEnglish, at);
+        },
+        [&](std::size_t from, std::size_t stop, char* at) {
+            return byCharacter(t, text, from, stop, at);
+        });
+}
+
+void ConvertText(std::string_view text, const KeyMap& map, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + ConvertedBound(text.size()));
+    char* end = ConvertText(text, map, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::vector<std::string> EnglishReadings(std::string_view text, std::size_t limit) {
+    const KeyMap& map = WholeLayout(LayoutDirection::ToEnglish);
+    const Utf8& t = map.utf8();
+    // The text in pieces: converted runs, and between them the two ways of each pair.
+    std::vector<std::string> runs(1);
+    std::vector<std::pair<std::string, std::string>> pairs; // one key, two keys
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = decodeAt(text, i);
+        if (d.length) {
+            char32_t alef = 0;
+            std::size_t length = d.length;
+            if (d.code == Lam && i + d.length < text.size()) {
+                const Decoded next = decodeAt(text, i + d.length);
+                if (next.length && t.lamAlefKey(next.code)) {
+                    alef = next.code;
+                    length += next.length;
+                }
+            } else {
+                alef = t.ligatureAlef(d.code);
+            }
+            if (alef) {
+                std::string twoKeys;
+                twoKeys.push_back(t.key(Lam));
+                twoKeys.push_back(t.key(alef));
+                pairs.emplace_back(std::string(1, t.lamAlefKey(alef)), twoKeys);
+                runs.emplace_back();
+                i += length;
+                continue;
+            }
+        }
+        const std::size_t length = d.length ? d.length : 1;
+        ConvertText(text.substr(i, length), map, runs.back());
+        i += length;
+    }
+    std::vector<std::string> readings;
+    const std::size_t ways = pairs.size() < 16 ? std::size_t{1} << pairs.size() : limit;
+    for (std::size_t way = 0; way < ways && readings.size() < limit; ++way) {
+        std::string reading = runs[0];
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const bool twoKeys = k < 32 && (way >> k & 1);
+            reading += twoKeys ? pairs[k].second : pairs[k].first;
+            reading += runs[k + 1];
+        }
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
+
+std::size_t ConvertibleLength(std::string_view text, LayoutDirection to, bool atEnd) {
+    if (atEnd)
+        return text.size();
+    std::size_t end = text.size();
+    // An unfinished sequence: a lead byte among the last three bytes whose sequence is cut.
+    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
+        const auto b = static_cast<unsigned char>(text[end - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (b >= 0xC0 && need > back)
+            end -= back;
+        break;
+    }
+    constexpr char lam[] = {static_cast<char>(language::LeadOf(Lam)),
+                            static_cast<char>(language::SecondOf(Lam))};
+    if (to == LayoutDirection::ToEnglish && end >= 2 &&
+        text.substr(end - 2, 2) == std::string_view(lam, 2))
+        end -= 2;
+    return end;
+}
+
+LetterCount CountLetters(std::string_view text) {
+    LetterCount count;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        countLetterAt(s, i, text.size(), count);
+    return count;
+}
+
+void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
+    lines.clear();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    LineLetters begun;
+    std::size_t i =
+        ActiveImplementation == Implementation::Avx512 ? Avx512LineLetters(text, lines, begun) : 0;
+    // Counted in a copy the loops below keep in registers.
+    LineLetters line = begun;
+#if defined(__SSE2__)
+    // A letter is counted where it starts; an Arabic letter needs the byte after it too.
+    for (; i + 17 <= n; i += 16) {
+        const __m128i bytes = load16(text.data() + i);
+        const __m128i next = load16(text.data() + i + 1);
+        const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        unsigned english = maskOf(lanesFromTo(lower, 'a', 'z'));
+        const __m128i first =
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(letterLeads[0])));
+        const __m128i last =
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(letterLeads[1])));
+        unsigned arabic =
+            maskOf(_mm_or_si128(_mm_and_si128(first, lanesFromTo(next, firstSecond, 0xBF)),
+                                _mm_and_si128(last, lanesFromTo(next, 0x80, lastSecond))));
+        for (unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))); newlines != 0;
+             newlines &= newlines - 1) {
+            const unsigned before = (newlines & (0u - newlines)) - 1;
+            line.letters.english += ones(english & before);
+            line.letters.arabic += ones(arabic & before);
+            english &= ~before;
+            arabic &= ~before;
+            line.end = i + static_cast<std::size_t>(std::countr_zero(newlines)) + 1;
+            lines.push_back(line);
+            line.letters = {};
+        }
+        line.letters.english += ones(english);
+        line.letters.arabic += ones(arabic);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] == '\n') {
+            line.end = i + 1;
+            lines.push_back(line);
+            line.letters = {};
+        } else {
+            countLetterAt(s, i, n, line.letters);
+        }
+    }
+    if ((lines.empty() ? 0 : lines.back().end) < n) {
+        line.end = n;
+        lines.push_back(line);
+    }
+}
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
+    std::size_t i = ActiveImplementation == Implementation::Avx512 ? Avx512ValidUtf8(text) : 0;
+#if defined(__SSE2__)
+    // Sixteen bytes of ASCII and two-byte sequences (Arabic among them) at a time; a sequence
+    // cut by the sixteenth byte ends at the first byte of the next sixteen.
+    unsigned cut = 0;
+    while (i + 16 <= text.size()) {
+        const __m128i bytes = load16(text.data() + i);
+        const unsigned high = maskOf(bytes);
+        const unsigned leads = maskOf(lanesFromTo(bytes, 0xC2, 0xDF));
+        const unsigned continuations = maskOf(lanesFromTo(bytes, 0x80, 0xBF));
+        if (high == (leads | continuations) && continuations == (((leads << 1) | cut) & 0xFFFF)) {
+            cut = leads >> 15;
+            i += 16;
+            continue;
+        }
+        // Anything else: one character at a time, from where the character there starts.
+        i -= cut;
+        for (const std::size_t stop = i + 16 + cut; i < stop;) {
+            const Decoded d = decodeAt(text, i);
+            if (!d.length)
+                return i;
+            i += d.length;
+        }
+        cut = 0;
+    }
+    i -= cut;
+#endif
+    while (i < text.size()) {
+#if !defined(__SSE2__)
+        if (i + 8 <= text.size() && asciiWord(text.data() + i)) {
+            i += 8;
+            continue;
+        }
+#endif
+        const Decoded d = decodeAt(text, i);
+        if (!d.length)
+            return i;
+        i += d.length;
+    }
+    return std::string_view::npos;
+}
