@@ -124,8 +124,11 @@ def throughput():
     # cat and the converter take turns, so that a busy moment of the machine falls on both;
     # each keeps its best time.
     turns = {"cat": "cat '%s' | cat" % path}
-    for keys in ("layout", "pairs"):
-        turns[keys] = "cat '%s' | '%s' --keys %s --by lines" % (path, program, keys)
+    implementations = available_implementations()
+    for implementation in implementations:
+        for keys in ("layout", "pairs"):
+            turns[(implementation, keys)] = "cat '%s' | KOLVIX_IMPLEMENTATION=%s '%s' --keys %s --by lines" % (
+                path, implementation, program, keys)
     best = {}
     for _ in range(7):
         for name, command in turns.items():
@@ -137,16 +140,31 @@ def throughput():
     sed = min(took("cat '%s' | LC_ALL=C.UTF-8 sed 'y/%s/%s/'" % (
         path, pairs.replace("\\", "\\\\").replace("/", "\\/").replace("'", "'\\''"), arabic))
         for _ in range(3))
-    for keys in ("layout", "pairs"):
-        ours = best[keys]
-        print("throughput, --keys %s, line by line: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s" % (
-            keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6))
-        figure("kolvix-convert --keys %s --by lines, 256 MiB through a pipe" % keys, "cat",
-               cat / ours,
-               ">= 0.5")
-        figure("kolvix-convert --keys %s --by lines against sed y/// of the 33 pairs" % keys,
-               "GNU sed",
-               sed / ours, ">= 20")
+    # The portable loops must keep up without AVX-512; with it, more.
+    goals = {"portable": ">= 0.5", "avx512": ">= 0.75"}
+    for implementation in implementations:
+        for keys in ("layout", "pairs"):
+            ours = best[(implementation, keys)]
+            print("throughput, %s, --keys %s, line by line: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s"
+                  % (implementation, keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6))
+            figure("kolvix-convert --keys %s --by lines, %s, 256 MiB through a pipe"
+                   % (keys, implementation), "cat", cat / ours, goals[implementation])
+            figure("kolvix-convert --keys %s --by lines, %s, against sed y/// of the 33 pairs"
+                   % (keys, implementation), "GNU sed", sed / ours, ">= 20")
+
+
+def available_implementations():
+    """The implementations this processor runs, as kolvix-convert says; the others are named."""
+    here = []
+    for implementation in ("portable", "avx512"):
+        tried = subprocess.run([program, "--to", "arabic"], input=b"",
+                               env=dict(os.environ, KOLVIX_IMPLEMENTATION=implementation),
+                               stderr=subprocess.PIPE)
+        if tried.returncode == 0:
+            here.append(implementation)
+        else:
+            print("throughput: %s skipped: %s" % (implementation, tried.stderr.decode().strip()))
+    return here
 
 
 def memory():
