@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
-StreamConverter::StreamConverter(Settings settings, Lexicon* lexicon) : settings_(settings) {
+StreamConverter::StreamConverter(Settings settings, Lexicon* lexicon)
+    : settings_(settings),
+      toArabic_(settings.keys == Keys::Pairs ? &EnglishToArabic
+                                             : &WholeLayout(LayoutDirection::ToArabic)),
+      toEnglish_(settings.keys == Keys::Pairs ? &ArabicToEnglish
+                                              : &WholeLayout(LayoutDirection::ToEnglish)) {
     if (lexicon && settings.to == Target::Auto && settings.keys == Keys::Layout)
         words_.emplace(*lexicon);
     if (settings.encoding == Encoding::Utf16LittleEndian ||
@@ -126,13 +131,7 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
             std::memcpy(to, run.data(), run.size());
             to += run.size();
         } else {
-            const LayoutDirection way = layoutWay(decision);
-            to = ConvertText(
-                run,
-                settings_.keys == Keys::Pairs
-                    ? (way == LayoutDirection::ToArabic ? EnglishToArabic : ArabicToEnglish)
-                    : WholeLayout(way),
-                to);
+            to = ConvertText(run, decision == Decision::ToArabic ? *toArabic_ : *toEnglish_, to);
         }
     };
     // Lines one after another that go the same way are converted as one run; with a fixed

@@ -61,6 +61,7 @@ class StreamConverter {
     void Tally(std::string_view text);
 
     Settings settings_;
+    const KeyMap *toArabic_, *toEnglish_; // the key set's maps
     std::optional<Utf16Decoder> utf16_;
     std::string pending_;                  // UTF-8 not converted yet: the unfinished line
     std::vector<char> scratch_;            // where a piece is converted

@@ -64,10 +64,10 @@ class KeyMap {
         std::vector<std::uint64_t> asciiPairs;
         std::vector<unsigned char> asciiPairLengths;
         // The key of each character of the Arabic block by its lead byte's two low bits and the
-        // byte after it; 0 for anything else and where the character is looked up the long way.
-        // LAM is marked where an alef may follow it: each alef is the block's first lead byte
-        // and a byte, and lamAlefAfterLead has the key for that byte.
-        static constexpr char LamMark = 1;
+        // byte after it; Kept where no key types it, 0 for anything else and where the character
+        // is looked up the long way. LAM is marked where an alef may follow it: each alef is the
+        // block's first lead byte and a byte, and lamAlefAfterLead has the key for that byte.
+        static constexpr char LamMark = 1, Kept = 2;
         std::array<char, 4 * 256> block{};
         std::array<char, 256> lamAlefAfterLead{};
         char lam = 0;

@@ -97,14 +97,23 @@ using Utf8 = KeyMap::Utf8;
             ++i;
             continue;
         }
-        // Most of the rest: a key's character of the Arabic block.
+        // Most of the rest: characters of the Arabic block, one after another.
         if ((byte & 0xFC) == language::BlockLead && i + 1 < text.size()) {
-            const char key = t.block[((byte & 0x03u) << 8) | s[i + 1]];
-            if (key > Utf8::LamMark) {
-                *to++ = key;
+            char key = t.block[((byte & 0x03u) << 8) | s[i + 1]];
+            while (key > Utf8::LamMark) {
+                if (key == Utf8::Kept) {
+                    std::memcpy(to, s + i, 2);
+                    to += 2;
+                } else {
+                    *to++ = key;
+                }
                 i += 2;
-                continue;
+                if (i >= stop || i + 1 >= text.size() || (s[i] & 0xFC) != language::BlockLead)
+                    break;
+                key = t.block[((s[i] & 0x03u) << 8) | s[i + 1]];
             }
+            if (key > Utf8::LamMark)
+                continue;
             if (key == Utf8::LamMark) {
                 const char pair = i + 3 < text.size() && s[i + 2] == language::BlockLead
                                       ? t.lamAlefAfterLead[s[i + 3]]
@@ -251,9 +260,13 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
             else
                 alefsAtLead = false;
         }
+        for (char32_t code = language::BlockStart; code < language::BlockEnd; ++code)
+            if (!t->block[blockIndex(code)])
+                t->block[blockIndex(code)] = Utf8::Kept;
         t->lam = t->block[blockIndex(language::Lam)];
         if (!t->lamAlefs.empty())
-            t->block[blockIndex(language::Lam)] = alefsAtLead ? Utf8::LamMark : 0;
+            t->block[blockIndex(language::Lam)] =
+                alefsAtLead && t->lam > Utf8::Kept ? Utf8::LamMark : 0;
 
         bool fits = alefsAtLead;
         for (unsigned c = 0; c < 128; ++c) {
@@ -264,9 +277,12 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
                 t->avx512ToArabic.bytes[k][c] = static_cast<unsigned char>(r.bytes[k]);
             t->avx512ToEnglish.ascii[c] = static_cast<unsigned char>(r.bytes[0]);
         }
-        for (unsigned code = 0; code < 0x100; ++code)
-            t->avx512ToEnglish.pair[code] =
-                static_cast<unsigned char>(t->block[blockIndex(language::BlockStart + code)]);
+        // There a character no key types is 0.
+        for (unsigned code = 0; code < 0x100; ++code) {
+            const char key = t->block[blockIndex(language::BlockStart + code)];
+            t->avx512ToEnglish.pair[code] = static_cast<unsigned char>(key == Utf8::Kept ? 0 : key);
+            fits = fits && key != 0;
+        }
         t->avx512ToEnglish.lamAlefs = !t->lamAlefs.empty();
         for (unsigned x = 0; x < 64; ++x)
             t->avx512ToEnglish.lamAlef[x] =
@@ -296,9 +312,9 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
 char KeyMap::Utf8::key(char32_t code) const {
     if (code >= language::BlockStart && code < language::BlockEnd) {
         const char k = block[((language::LeadOf(code) & 3u) << 8) | language::SecondOf(code)];
-        if (k != LamMark && k != 0)
+        if (k > Kept)
             return k;
-        if (code == language::Lam)
+        if (code == language::Lam && lam > Kept)
             return lam;
     }
     for (const auto& [other, k] : others)
@@ -331,10 +347,11 @@ char* ConvertText(std::string_view text, const KeyMap& map, char* out) {
     const Utf8& t = map.utf8();
     if (ActiveImplementation != Implementation::Avx512 || !t.avx512)
         return byCharacter(t, text, 0, text.size(), out).end;
-    // Many bytes at a time; what stops that goes by characters for thirty-two bytes.
+    // Many bytes at a time; what stops that goes by characters for sixteen bytes towards Arabic
+    // (ASCII resumes soon there), thirty-two towards English.
     const bool toArabic = map.direction() == LayoutDirection::ToArabic;
     return ByTurns(
-        text, out, 32,
+        text, out, toArabic ? 16 : 32,
         [&t, toArabic](std::string_view rest, char* at) {
             return toArabic ? Avx512ToArabic(rest, t.avx512ToArabic, at)
                             : Avx512ToEnglish(rest, t.avx512ToEnglish, at);

@@ -2,6 +2,7 @@
 // output written whole or not at all. Built natively and for Windows.
 #include "convert.h"
 #include "cp1256.h"
+#include "implementation.h"
 #include "keymap.h"
 #include "stream.h"
 
@@ -75,9 +76,11 @@ Result run(const std::vector<std::string>& arguments, const std::string& input =
 class Folder : public ::testing::Test {
   protected:
     void SetUp() override {
+        // One folder per test and implementation: the runs in each may go side by side.
         folder = fs::temp_directory_path() /
                  ("kolvix-convert-test-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + NameOf(ActiveImplementation));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
