@@ -54,8 +54,10 @@ void StreamConverter::Tally(std::string_view text) {
 }
 
 std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
-    // The block itself is converted when no line waits from before it: no copy.
+    // The block itself is converted when no line waits from before it: no copy. A line that
+    // waits is finished from the block and converted first, and only it is copied.
     std::string_view text = block;
+    std::size_t written = 0;
     if (settings_.encoding == Encoding::Windows1256) {
         Tally(block);
         AppendCp1256AsUtf8(block, pending_);
@@ -64,8 +66,16 @@ std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
         utf16_->Append(block, atEnd, pending_);
         text = pending_;
     } else if (!pending_.empty()) {
-        pending_.append(block);
-        text = pending_;
+        const std::size_t newline = block.find('\n');
+        if (newline != std::string_view::npos && !atEnd) {
+            pending_.append(block.substr(0, newline + 1));
+            written = Convert(pending_, false).size();
+            pending_.clear();
+            text = block.substr(newline + 1);
+        } else {
+            pending_.append(block);
+            text = pending_;
+        }
     }
 
     // Whole lines are converted together; a line longer than a piece goes in pieces, LAM and a
@@ -82,8 +92,9 @@ std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
                         : ConvertibleLength(text, LayoutDirection::ToEnglish, false);
         }
     }
-    const std::string_view converted =
-        ready > 0 || atEnd ? Convert(text.substr(0, ready), atEnd) : std::string_view();
+    const std::string_view converted = ready > 0 || atEnd
+                                           ? Convert(text.substr(0, ready), atEnd, written)
+                                           : std::string_view(scratch_.data(), written);
     if (text.data() == pending_.data())
         pending_.erase(0, ready);
     else
@@ -104,7 +115,7 @@ StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) co
     return Decision::Keep;
 }
 
-std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
+std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std::size_t after) {
     const bool automatic = settings_.to == Target::Auto;
     if (automatic)
         CountLineLetters(text, lines_);
@@ -119,9 +130,9 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd) {
     }
     // Converted into a buffer kept from call to call, and returned from there.
     const std::size_t bound = ConvertedBound(text.size());
-    if (scratch_.size() < bound)
-        scratch_.resize(bound);
-    char* to = scratch_.data();
+    if (scratch_.size() < after + bound)
+        scratch_.resize(after + bound);
+    char* to = scratch_.data() + after;
     auto layoutWay = [](Decision decision) {
         return decision == Decision::ToArabic ? LayoutDirection::ToArabic
                                               : LayoutDirection::ToEnglish;
