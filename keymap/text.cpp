@@ -83,11 +83,14 @@ using Utf8 = KeyMap::Utf8;
     };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     while (i < stop) {
-        // Four ASCII bytes at a time while there are, two by each lookup.
-        for (std::uint32_t four;
-             i + 4 <= stop && (std::memcpy(&four, s + i, 4), (four & 0x80808080u) == 0); i += 4) {
+        // Eight ASCII bytes at a time while there are, two by each lookup.
+        for (std::uint64_t eight;
+             i + 8 <= stop && (std::memcpy(&eight, s + i, 8), (eight & 0x8080808080808080u) == 0);
+             i += 8) {
             putTwo(s[i], s[i + 1]);
             putTwo(s[i + 2], s[i + 3]);
+            putTwo(s[i + 4], s[i + 5]);
+            putTwo(s[i + 6], s[i + 7]);
         }
         if (i >= stop)
             break;
@@ -97,31 +100,36 @@ using Utf8 = KeyMap::Utf8;
             ++i;
             continue;
         }
-        // Most of the rest: characters of the Arabic block, one after another.
+        // Most of the rest: characters of the Arabic block, one after another, and single
+        // spaces between them.
         if ((byte & 0xFC) == language::BlockLead && i + 1 < text.size()) {
-            char key = t.block[((byte & 0x03u) << 8) | s[i + 1]];
-            while (key > Utf8::LamMark) {
-                if (key == Utf8::Kept) {
+            // Where a character may start and its second byte be read.
+            const std::size_t last = std::min(stop, text.size() - 1);
+            char key;
+            while ((key = t.block[((s[i] & 0x03u) << 8) | s[i + 1]]) != 0) {
+                if (key > Utf8::Kept) {
+                    *to++ = key;
+                    i += 2;
+                } else if (key == Utf8::Kept) {
                     std::memcpy(to, s + i, 2);
                     to += 2;
-                } else {
-                    *to++ = key;
+                    i += 2;
+                } else { // LAM, and perhaps an alef that its key types with it
+                    const char pair = i + 3 < text.size() && s[i + 2] == language::BlockLead
+                                          ? t.lamAlefAfterLead[s[i + 3]]
+                                          : 0;
+                    *to++ = pair ? pair : t.lam;
+                    i += pair ? 4 : 2;
                 }
-                i += 2;
-                if (i >= stop || i + 1 >= text.size() || (s[i] & 0xFC) != language::BlockLead)
+                if (i + 1 < last && s[i] < 0x80 && (s[i + 1] & 0xFC) == language::BlockLead) {
+                    put(s[i]);
+                    ++i;
+                }
+                if (i >= last || (s[i] & 0xFC) != language::BlockLead)
                     break;
-                key = t.block[((s[i] & 0x03u) << 8) | s[i + 1]];
             }
-            if (key > Utf8::LamMark)
+            if (key != 0)
                 continue;
-            if (key == Utf8::LamMark) {
-                const char pair = i + 3 < text.size() && s[i + 2] == language::BlockLead
-                                      ? t.lamAlefAfterLead[s[i + 3]]
-                                      : 0;
-                *to++ = pair ? pair : t.lam;
-                i += pair ? 4 : 2;
-                continue;
-            }
         }
         const Decoded d = decodeAt(text, i);
         if (d.length == 0) { // not UTF-8: kept as it is
@@ -188,11 +196,9 @@ inline void countLetterAt(const unsigned char* s, std::size_t i, std::size_t n,
 
 // Lanes of `v` holding a byte from lo (above 0) to hi, as unsigned bytes.
 inline __m128i lanesFromTo(__m128i v, unsigned char lo, unsigned char hi) {
-    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i fromLo =
-        _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>((lo ^ 0x80) - 1)));
-    const __m128i aboveHi = _mm_cmpgt_epi8(flipped, _mm_set1_epi8(static_cast<char>(hi ^ 0x80)));
-    return _mm_andnot_si128(aboveHi, fromLo);
+    // v - lo is at most hi - lo, unsigned, where the smaller of the two is itself.
+    const __m128i above = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(static_cast<char>(hi - lo))), above);
 }
 
 inline unsigned maskOf(__m128i lanes) {
