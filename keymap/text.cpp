@@ -121,12 +121,14 @@ using Utf8 = KeyMap::Utf8;
                     *to++ = pair ? pair : t.lam;
                     i += pair ? 4 : 2;
                 }
-                if (i + 1 < last && s[i] < 0x80 && (s[i + 1] & 0xFC) == language::BlockLead) {
-                    put(s[i]);
-                    ++i;
-                }
-                if (i >= last || (s[i] & 0xFC) != language::BlockLead)
+                if (i >= last)
                     break;
+                if ((s[i] & 0xFC) == language::BlockLead)
+                    continue;
+                if (s[i] >= 0x80 || i + 1 >= last || (s[i + 1] & 0xFC) != language::BlockLead)
+                    break;
+                put(s[i]);
+                ++i;
             }
             if (key != 0)
                 continue;
