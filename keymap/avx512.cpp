@@ -119,7 +119,7 @@ WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTabl
     const __m512i lamAlef = load64(table.lamAlef);
     const __m512i lamMark = _mm512_set1_epi8(Avx512ToEnglishTable::LamMark);
     const __m512i lam = _mm512_set1_epi8(static_cast<char>(table.lam));
-    const __m512i d8 = _mm512_set1_epi8(static_cast<char>(language::BlockLead));
+    const __m512i blockLead = _mm512_set1_epi8(static_cast<char>(language::BlockLead));
     const __m512i lamFirst = _mm512_set1_epi8(static_cast<char>(language::LeadOf(language::Lam)));
     const __m512i lamSecond =
         _mm512_set1_epi8(static_cast<char>(language::SecondOf(language::Lam)));
@@ -139,7 +139,7 @@ WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTabl
         const __mmask64 asciiBytes = _mm512_cmplt_epu8_mask(b, cont) & window;
         const __mmask64 continuations =
             _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, top2), cont) & window;
-        const __mmask64 leads = _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), d8) &
+        const __mmask64 leads = _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), blockLead) &
                                 _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), cont) & window;
         // Only ASCII and whole sequences of the Arabic block, starting at i.
         if ((asciiBytes | leads | continuations) != window ||
@@ -166,7 +166,7 @@ WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTabl
         if (table.lamAlefs) {
             const __mmask64 lams = _mm512_cmpeq_epi8_mask(pairKey, lamMark) & leads;
             const __m512i alefKey = _mm512_permutexvar_epi8(third, lamAlef);
-            pairedLams = lams & _mm512_cmpeq_epi8_mask(after, d8) &
+            pairedLams = lams & _mm512_cmpeq_epi8_mask(after, blockLead) &
                          _mm512_cmpeq_epi8_mask(_mm512_and_si512(third, top2), cont) &
                          _mm512_test_epi8_mask(alefKey, alefKey);
             key = _mm512_mask_mov_epi8(key, lams, lam);
@@ -186,8 +186,8 @@ WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTabl
     return {i, to};
 }
 
-// Lanes of `v` holding a byte from lo to hi.
-WIDE_TARGET inline __mmask64 lanesFromTo(__m512i v, unsigned char lo, unsigned char hi) {
+// The mask of the lanes of `v` that hold a byte from lo to hi.
+WIDE_TARGET inline __mmask64 maskFromTo(__m512i v, unsigned char lo, unsigned char hi) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
                                   _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
@@ -210,12 +210,12 @@ WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLette
     for (; i + 65 <= text.size(); i += 64) {
         const __m512i bytes = load64(s + i), next = load64(s + i + 1);
         std::uint64_t english =
-            lanesFromTo(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
+            maskFromTo(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
         std::uint64_t arabic =
             (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(firstLead))) &
-             lanesFromTo(next, firstSecond, 0xBF)) |
+             maskFromTo(next, firstSecond, 0xBF)) |
             (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(lastLead))) &
-             lanesFromTo(next, 0x80, lastSecond));
+             maskFromTo(next, 0x80, lastSecond));
         for (std::uint64_t newlines = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
              newlines != 0; newlines &= newlines - 1) {
             const std::uint64_t before = (newlines & (0 - newlines)) - 1;
@@ -247,8 +247,8 @@ WIDE_TARGET std::size_t validUtf8(std::string_view text) {
     for (; i + 64 <= text.size(); i += 64) {
         const __m512i bytes = load64(s + i);
         const std::uint64_t high = _mm512_movepi8_mask(bytes);
-        const std::uint64_t leads = lanesFromTo(bytes, 0xC2, 0xDF);
-        const std::uint64_t continuations = lanesFromTo(bytes, 0x80, 0xBF);
+        const std::uint64_t leads = maskFromTo(bytes, 0xC2, 0xDF);
+        const std::uint64_t continuations = maskFromTo(bytes, 0x80, 0xBF);
         if (high != (leads | continuations) || continuations != ((leads << 1) | cut))
             break;
         cut = leads >> 63;

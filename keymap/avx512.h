@@ -31,7 +31,8 @@ struct Avx512ToArabicTable {
 
 // Towards English: what ASCII and the two-byte sequences of the Arabic block become, a byte
 // each. A character whose entry is 0 is kept as it is. With `lamAlefs`, LAM's entry is
-// LamMark: LAM followed by an alef written D8 xx becomes lamAlef[xx & 0x3F], and alone `lam`.
+// LamMark: LAM followed by an alef written as the first lead byte and xx becomes
+// lamAlef[xx & 0x3F], and alone `lam`.
 struct Avx512ToEnglishTable {
     static constexpr unsigned char LamMark = 1;
     unsigned char ascii[128];

@@ -25,7 +25,8 @@ constexpr bool IsMark(char32_t code) {
 
 // The block in UTF-8: four lead bytes, each followed by one continuation byte.
 constexpr unsigned char BlockLead = 0xC0 | (BlockStart >> 6);
-static_assert(BlockStart % 0x100 == 0 && BlockEnd - BlockStart == 0x100 && BlockLead == 0xD8);
+// The tables look the block up by the lead byte's two low bits and the byte after it.
+static_assert(BlockStart % 0x100 == 0 && BlockEnd - BlockStart == 0x100 && BlockEnd <= 0x800);
 constexpr unsigned char LeadOf(char32_t code) {
     return static_cast<unsigned char>(0xC0 | (code >> 6));
 }
