@@ -17,7 +17,7 @@
 
 #if KOLVIX_AVX512
 
-#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#define AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 namespace {
 bool processorHasThem() {
@@ -39,7 +39,7 @@ bool Avx512Here() {
 
 namespace {
 
-WIDE_TARGET inline __m512i load64(const unsigned char* p) {
+AVX512_TARGET inline __m512i load64(const unsigned char* p) {
     return _mm512_loadu_si512(p);
 }
 
@@ -50,7 +50,7 @@ inline std::uint64_t lowBits(std::size_t count) {
 
 // Up to `count` bytes of `text` from `at`, as many as there are; the rest of the register zero.
 // Nothing past the text is read.
-WIDE_TARGET inline __m512i loadUpTo(std::string_view text, std::size_t at, std::size_t count) {
+AVX512_TARGET inline __m512i loadUpTo(std::string_view text, std::size_t at, std::size_t count) {
     if (at >= text.size())
         return _mm512_setzero_si512();
     return _mm512_maskz_loadu_epi8(lowBits(std::min(count, text.size() - at)), text.data() + at);
@@ -77,14 +77,15 @@ constexpr Bytes64 narrowSlot = bytesBy([](int slot) { return (slot & 1) * 64 + (
 // A 128-entry table looked up by the low seven bits of each byte of `index`.
 struct Table128 {
     __m512i low, high;
-    WIDE_TARGET explicit Table128(const unsigned char* entries)
+    AVX512_TARGET explicit Table128(const unsigned char* entries)
         : low(load64(entries)), high(load64(entries + 64)) {}
-    WIDE_TARGET __m512i operator()(__m512i index) const {
+    AVX512_TARGET __m512i operator()(__m512i index) const {
         return _mm512_permutex2var_epi8(low, index, high);
     }
 };
 
-WIDE_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTable& table, char* to) {
+AVX512_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTable& table,
+                                 char* to) {
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
@@ -113,8 +114,8 @@ WIDE_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTable&
     return {i, to};
 }
 
-WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTable& table,
-                                char* to) {
+AVX512_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTable& table,
+                                  char* to) {
     const Table128 ascii(table.ascii), pairLow(table.pair), pairHigh(table.pair + 128);
     const __m512i lamAlef = load64(table.lamAlef);
     const __m512i lamMark = _mm512_set1_epi8(Avx512ToEnglishTable::LamMark);
@@ -187,7 +188,7 @@ WIDE_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTabl
 }
 
 // The mask of the lanes of `v` that hold a byte from lo to hi.
-WIDE_TARGET inline __mmask64 maskFromTo(__m512i v, unsigned char lo, unsigned char hi) {
+AVX512_TARGET inline __mmask64 maskFromTo(__m512i v, unsigned char lo, unsigned char hi) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
                                   _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
@@ -200,8 +201,8 @@ constexpr unsigned char firstLead = language::LeadOf(language::FirstLetter),
                         lastSecond = language::SecondOf(language::LastLetter);
 static_assert(lastLead == firstLead + 1);
 
-WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
-                                    LineLetters& line) {
+AVX512_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
+                                      LineLetters& line) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     // Counted in registers: the line is stored when it ends, and at the end.
     std::size_t lineEnglish = line.letters.english, lineArabic = line.letters.arabic;
@@ -238,7 +239,7 @@ WIDE_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLette
     return i;
 }
 
-WIDE_TARGET std::size_t validUtf8(std::string_view text) {
+AVX512_TARGET std::size_t validUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     // ASCII and two-byte sequences (Arabic among them); a sequence cut by the 64th byte ends
@@ -256,9 +257,9 @@ WIDE_TARGET std::size_t validUtf8(std::string_view text) {
     return i - cut;
 }
 
-WIDE_TARGET void byteByByte(std::string_view text, const unsigned char* table, char* to) {
+AVX512_TARGET void byteByByte(std::string_view text, const unsigned char* table, char* to) {
     const Table128 low(table), high(table + 128);
-    auto convert = [&low, &high](__m512i b) WIDE_TARGET {
+    auto convert = [&low, &high](__m512i b) AVX512_TARGET {
         return _mm512_mask_blend_epi8(_mm512_movepi8_mask(b), low(b), high(b));
     };
     const auto* from = reinterpret_cast<const unsigned char*>(text.data());
