@@ -2,12 +2,14 @@
 // layout stays on for a while once it is on.
 #include "words.h"
 
+#include "common_words.h"
 #include "language.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -60,19 +62,27 @@ std::string arabicCore(std::string_view text) {
     return core(text, language::ArabicOpening, language::ArabicClosing);
 }
 
-// One letter alone is a word only if it is a common word.
-using language::CommonArabic;
-using language::CommonEnglish;
-
-// Whether `word` is one of the words of `list`, which stand between single spaces.
-bool listed(std::string_view word, std::string_view list) {
+// The words of a list (cli/words/*.txt): between spaces and line ends, '#' to a line's end a
+// comment.
+std::unordered_set<std::string_view> wordsOf(std::string_view list) {
+    std::unordered_set<std::string_view> words;
     for (std::size_t start = 0; start < list.size();) {
-        const std::size_t end = std::min(list.find(' ', start), list.size());
-        if (list.substr(start, end - start) == word)
-            return true;
+        if (list[start] == '#') {
+            start = std::min(list.find('\n', start), list.size());
+            continue;
+        }
+        const std::size_t end = std::min(list.find_first_of(" \n", start), list.size());
+        if (end > start)
+            words.insert(list.substr(start, end - start));
         start = end + 1;
     }
-    return false;
+    return words;
+}
+
+bool listed(std::string_view word, std::string_view list) {
+    static const std::unordered_set<std::string_view> english = wordsOf(CommonEnglishWords),
+                                                      arabic = wordsOf(CommonArabicWords);
+    return (list.data() == CommonEnglishWords.data() ? english : arabic).count(word) != 0;
 }
 
 bool commonEnglish(std::string word) {
@@ -80,11 +90,11 @@ bool commonEnglish(std::string word) {
         return word == "a" || word == "A" || word == "I";
     std::transform(word.begin(), word.end(), word.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return listed(word, CommonEnglish);
+    return listed(word, CommonEnglishWords);
 }
 
 bool commonArabic(std::string_view word) {
-    return listed(word, CommonArabic);
+    return listed(word, CommonArabicWords);
 }
 
 // Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.

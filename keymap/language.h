@@ -1,5 +1,6 @@
-// What the code knows of the two languages and their layouts beyond the generated key table:
-// the one file to change, with the table, for another pair (keymap/README.md).
+// What the code knows of the two languages and their layouts beyond the generated key table
+// and the lists of common words (cli/words): the one file to change, with those, for another
+// pair (keymap/README.md).
 #pragma once
 
 #include <cstddef>
@@ -38,26 +39,12 @@ constexpr unsigned char SecondOf(char32_t code) {
 // abbreviation more often than a word.
 constexpr std::string_view Vowels = "aeiouy";
 
-// Marks that open and close a word and are not part of it, in each language.
-constexpr std::u32string_view EnglishOpening = U"\"'([{<", EnglishClosing = U".,;:!?)]}>\"'";
+// Marks that open and close a word and are not part of it, in each language. An English word
+// may end in an Arabic comma, semicolon or question mark, typed after switching layouts.
+constexpr std::u32string_view EnglishOpening = U"\"'([{<",
+                              EnglishClosing = U".,;:!?)]}>\"'\u060C\u061B\u061F";
 constexpr std::u32string_view ArabicOpening = U"\"'([{<\u00AB",
                               ArabicClosing = U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F";
-
-// The most common words of each language, between single spaces. A short word is often a word
-// in both languages as typed on either layout ("of" is "خب"); the common one is the one meant.
-constexpr std::string_view CommonEnglish =
-    "a about after all also an and any are as at be been but by can could did do "
-    "does each for from get had has have he her here him his how if in into is it "
-    "its just like may me more most must my new no not now of on one only or other "
-    "our out over she should so some such than that the their them then there these "
-    "they this those to too two up us use used very was we were what when where "
-    "which while who why will with would yes you your file files show key name open "
-    "save text error line page user set list type value data off see";
-constexpr std::string_view CommonArabic =
-    "في من على إلى الى عن أن ان إن لا ما هذا هذه التي الذي كان كانت مع أو او و ثم قد "
-    "لم لن كل بعد قبل عند هل إذا اذا حتى غير بين هو هي هم ذلك تلك يتم ملف هنا أي اي "
-    "كما لقد به بها له لها فيه منه عليه ليس يمكن تم أكثر عدم خطأ اسم نوع يجب لكن "
-    "أيضا نعم لكل منذ فقط جديد فتح حفظ نص";
 
 // hunspell's names of the two dictionaries, and the Debian packages that bring them.
 constexpr const char* EnglishDictionary = "en_US";

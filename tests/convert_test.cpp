@@ -452,6 +452,22 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0648\u0631\u062D\u0645\u0629 \u0627\u0644\u0644\u0647"},
         {"a short word that is a word both ways: the common one ('of' is also Arabic)",
          "the name \u062E\u0628 the file", "the name of the file"},
+        {"everyday words of chat and technical text typed right stay (Arabic words, typed on "
+         "the other layout)",
+         "ok thanks, send me the pdf please: the url, wifi, json api and usb",
+         "ok thanks, send me "
+         "the pdf please: the url, wifi, json api and usb"},
+        {"and typed on the Arabic layout they come back",
+         "\u062E\u0646 \u0641\u0627\u0634"
+         "\u0649\u0646\u0633",
+         "ok thanks"},
+        {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
+         "hello\u060C how are you"},
+        {"and in an Arabic line",
+         "\u0627\u0631\u0633\u0644 \u0644\u064A \u0627\u0644\u0640 file\u060C "
+         "\u0628\u0633\u0631\u0639\u0629",
+         "\u0627\u0631\u0633\u0644 \u0644\u064A \u0627\u0644\u0640 file\u060C "
+         "\u0628\u0633\u0631\u0639\u0629"},
     };
     std::string input, output;
     for (const auto& w : words) {
