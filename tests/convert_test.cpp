@@ -18,9 +18,11 @@
 #include <sstream>
 
 #ifdef _WIN32
+#include <process.h>
 #include <windows.h>
 #else
 #include <iconv.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -73,14 +75,25 @@ Result run(const std::vector<std::string>& arguments, const std::string& input =
     return result;
 }
 
+#ifdef _WIN32
+int processId() {
+    return _getpid();
+}
+#else
+int processId() {
+    return static_cast<int>(getpid());
+}
+#endif
+
 class Folder : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One folder per test and implementation: the runs in each may go side by side.
+        // One folder per test and process: the runs in each implementation, and other
+        // checkouts' runs, may go side by side.
         folder = fs::temp_directory_path() /
                  ("kolvix-convert-test-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + NameOf(ActiveImplementation));
+                  "-" + NameOf(ActiveImplementation) + "-" + std::to_string(processId()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
