@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -123,6 +124,25 @@ bool isAddress(std::string_view token) {
 
 // A placeholder of a program's messages: %s, %lu, %1$d, %Y, &lt;, &#160;.
 bool isPlaceholder(std::string_view token) {
+    // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
+    bool braces = false, lettersOutside = false;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        if (c == '{') {
+            std::size_t k = i + 1;
+            while (k < token.size() &&
+                   (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
+                ++k;
+            if (k > i + 1 && k < token.size() && token[k] == '}') {
+                braces = true;
+                i = k;
+            }
+        } else if (std::isalpha(c) || c >= 0x80) {
+            lettersOutside = true;
+        }
+    }
+    if (braces && !lettersOutside)
+        return true;
     for (std::size_t i = 0; i + 1 < token.size(); ++i) {
         if (token[i] == '%') {
             std::size_t k = i + 1;
@@ -297,6 +317,23 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.kind = Kind::Fixed;
         return;
     }
+    // A placeholder typed on the other layout ("{0}" is "V0C" on the English one and "<0>" on
+    // the Arabic one) goes the way the line goes.
+    for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+        if (way == LayoutDirection::ToArabic && beyondAscii(text))
+            continue;
+        std::string other;
+        ConvertLayout(text, way, other);
+        if (isPlaceholder(other)) {
+            // "%س" cannot have been meant; "<0>" may have been.
+            token.kind = Kind::Word;
+            token.way = way;
+            token.lean = beyondAscii(text) ? Word : 0;
+            if (way == LayoutDirection::ToEnglish)
+                token.english = std::move(other);
+            return;
+        }
+    }
     // No dictionary has a word this long: only its letters lean.
     const bool lookUp = text.size() <= LongestWord;
     if (letters.english == 0 && letters.arabic == 0) {
@@ -407,6 +444,19 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
+    // Every word of the line was typed on the wrong layout, and nothing with letters stays.
+    const bool wholeLine =
+        words.size() >= 2 &&
+        std::all_of(words.begin(), words.end(),
+                    [this, &words](std::size_t i) {
+                        return tokens_[i].convert && tokens_[i].way == tokens_[words[0]].way;
+                    }) &&
+        std::none_of(tokens_.begin(), tokens_.end(), [line](const Token& token) {
+            return token.kind == Kind::Fixed &&
+                   std::any_of(line.begin() + static_cast<std::ptrdiff_t>(token.begin),
+                               line.begin() + static_cast<std::ptrdiff_t>(token.end),
+                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        });
     // Punctuation and other words without letters go with the words on both sides of them:
     // the nearest word before each token, then the nearest after it, in one pass each.
     constexpr std::size_t None = SIZE_MAX;
@@ -429,12 +479,13 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
             (previous && following && (!following->convert || following->way != previous->way)))
             continue;
         // Only what the same layout typed: ASCII among words typed on the English layout,
-        // Arabic punctuation among those typed on the Arabic one; never digits.
+        // Arabic punctuation among those typed on the Arabic one. A number's marks go only
+        // with a line whose every word was typed on the wrong layout ("10>" is then "10.").
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (std::any_of(text.begin(), text.end(), isDigit) ||
-            ascii != (side->way == LayoutDirection::ToArabic))
+        if (ascii != (side->way == LayoutDirection::ToArabic) ||
+            (!wholeLine && std::any_of(text.begin(), text.end(), isDigit)))
             continue;
         token.convert = true;
         token.way = side->way;

@@ -474,6 +474,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062E\u0646 \u0641\u0627\u0634"
          "\u0649\u0646\u0633",
          "ok thanks"},
+        {"a number's mark and a placeholder typed on the wrong layout go with the line",
+         "hgsghl V0C ugd;l 10>",
+         "\u0627\u0644\u0633\u0644\u0627\u0645 {0} \u0639\u0644\u064A\u0643\u0645 10."},
+        {"and the other way ('{0}' is '<0>' on the Arabic layout)",
+         "\u0641\u0627\u062B <0> \u0628\u0647\u0645\u062B", "the {0} file"},
+        {"placeholders and numbers typed right stay", "open <0> and {0} now: 10> 9",
+         "open <0> and {0} now: 10> 9"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
          "hello\u060C how are you"},
         {"and in an Arabic line",
