@@ -73,6 +73,9 @@ const char* const help =
     "(\"g\" and \"h\" would type them too).\n"
 #endif
     "\n"
+    "KOLVIX_IMPLEMENTATION=portable (or avx512) in the environment chooses how the text is\n"
+    "converted; by default the fastest this processor has. The result is the same.\n"
+    "\n"
     "Examples:\n"
     "  kolvix-convert notes.txt                 the file's lines, converted, on standard output\n"
     "  kolvix-convert --to arabic -o out.txt    standard input, converted to Arabic, into out.txt\n"
