@@ -419,7 +419,6 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         // goes with them, and between a kept and a converted word it stays. Two words typed on
         // different layouts, one after the other, both converted would mean a switch from one
         // wrong layout to the other: that costs two changes.
-        constexpr double Doubt = 0.001;
         auto cost = [](const Token& token, bool convert) {
             return convert ? std::max(0.0, -token.lean) + Doubt : std::max(0.0, token.lean);
         };

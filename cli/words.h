@@ -49,7 +49,9 @@ class WordConverter {
     // MostLetters). Each change between keeping and converting from one word to the next costs
     // Change: a dictionary's word, or letters that look far more like the other language,
     // outweigh both neighbours; a word both ways goes the other way only with both of them.
-    static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22;
+    // Converting costs Doubt more than keeping: what leans neither way is kept.
+    static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22,
+                            Doubt = 0.001;
 
     struct Found;
     double ArabicLook(const std::string& core);
