@@ -80,22 +80,18 @@ std::unordered_set<std::string_view> wordsOf(std::string_view list) {
     return words;
 }
 
-bool listed(std::string_view word, std::string_view list) {
-    static const std::unordered_set<std::string_view> english = wordsOf(CommonEnglishWords),
-                                                      arabic = wordsOf(CommonArabicWords);
-    return (list.data() == CommonEnglishWords.data() ? english : arabic).count(word) != 0;
-}
-
 bool commonEnglish(std::string word) {
     if (word.size() == 1) // "I" only as a capital
         return word == "a" || word == "A" || word == "I";
     std::transform(word.begin(), word.end(), word.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return listed(word, CommonEnglishWords);
+    static const std::unordered_set<std::string_view> common = wordsOf(CommonEnglishWords);
+    return common.count(word) != 0;
 }
 
 bool commonArabic(std::string_view word) {
-    return listed(word, CommonArabicWords);
+    static const std::unordered_set<std::string_view> common = wordsOf(CommonArabicWords);
+    return common.count(word) != 0;
 }
 
 // Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.
@@ -317,21 +313,21 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.kind = Kind::Fixed;
         return;
     }
-    // A placeholder typed on the other layout ("{0}" is "V0C" on the English one and "<0>" on
-    // the Arabic one) goes the way the line goes.
-    for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
-        if (way == LayoutDirection::ToArabic && beyondAscii(text))
-            continue;
-        std::string other;
-        ConvertLayout(text, way, other);
-        if (isPlaceholder(other)) {
-            // "%س" cannot have been meant; "<0>" may have been.
-            token.kind = Kind::Word;
-            token.way = way;
-            token.lean = beyondAscii(text) ? Word : 0;
-            if (way == LayoutDirection::ToEnglish)
-                token.english = std::move(other);
-            return;
+    // A placeholder typed in ASCII on the other layout ("{0}" is "V0C" on the English one and
+    // "<0>" on the Arabic one) may have been meant as it stands: it goes the way the line goes.
+    // One beyond ASCII ("%س") cannot have been, and AsEnglish converts it.
+    if (!beyondAscii(text)) {
+        for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+            std::string other;
+            ConvertLayout(text, way, other);
+            if (isPlaceholder(other)) {
+                token.kind = Kind::Word;
+                token.way = way;
+                token.lean = 0;
+                if (way == LayoutDirection::ToEnglish)
+                    token.english = std::move(other);
+                return;
+            }
         }
     }
     // No dictionary has a word this long: only its letters lean.

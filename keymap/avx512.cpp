@@ -193,13 +193,10 @@ AVX512_TARGET inline __mmask64 maskFromTo(__m512i v, unsigned char lo, unsigned 
                                   _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
 
-// An Arabic letter: the first lead byte and a second byte from the first letter's, or the
-// next lead byte and one up to the last letter's.
-constexpr unsigned char firstLead = language::LeadOf(language::FirstLetter),
-                        firstSecond = language::SecondOf(language::FirstLetter),
-                        lastLead = language::LeadOf(language::LastLetter),
-                        lastSecond = language::SecondOf(language::LastLetter);
-static_assert(lastLead == firstLead + 1);
+using language::FirstLetterLead;
+using language::FirstLetterSecond;
+using language::LastLetterLead;
+using language::LastLetterSecond;
 
 AVX512_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLetters>& lines,
                                       LineLetters& line) {
@@ -213,10 +210,10 @@ AVX512_TARGET std::size_t lineLetters(std::string_view text, std::vector<LineLet
         std::uint64_t english =
             maskFromTo(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), 'a', 'z');
         std::uint64_t arabic =
-            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(firstLead))) &
-             maskFromTo(next, firstSecond, 0xBF)) |
-            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(lastLead))) &
-             maskFromTo(next, 0x80, lastSecond));
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(FirstLetterLead))) &
+             maskFromTo(next, FirstLetterSecond, 0xBF)) |
+            (_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(LastLetterLead))) &
+             maskFromTo(next, 0x80, LastLetterSecond));
         for (std::uint64_t newlines = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
              newlines != 0; newlines &= newlines - 1) {
             const std::uint64_t before = (newlines & (0 - newlines)) - 1;

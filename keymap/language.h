@@ -34,6 +34,23 @@ constexpr unsigned char LeadOf(char32_t code) {
 constexpr unsigned char SecondOf(char32_t code) {
     return static_cast<unsigned char>(0x80 | (code & 0x3F));
 }
+constexpr bool InBlock(char32_t code) {
+    return code >= BlockStart && code < BlockEnd;
+}
+// Where the tables keep a character of the block: its lead byte's two low bits, the byte after.
+constexpr unsigned BlockIndex(unsigned char lead, unsigned char second) {
+    return (lead & 3u) << 8 | second;
+}
+constexpr unsigned BlockIndex(char32_t code) {
+    return BlockIndex(LeadOf(code), SecondOf(code));
+}
+// A letter in UTF-8: the first letter's lead byte and a second byte from the first letter's up,
+// or the next lead byte and one up to the last letter's.
+constexpr unsigned char FirstLetterLead = LeadOf(FirstLetter),
+                        FirstLetterSecond = SecondOf(FirstLetter),
+                        LastLetterLead = LeadOf(LastLetter),
+                        LastLetterSecond = SecondOf(LastLetter);
+static_assert(LastLetterLead == FirstLetterLead + 1);
 
 // The first language's letters that are vowels: a word of letters without one is an
 // abbreviation more often than a word.

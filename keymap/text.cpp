@@ -106,7 +106,7 @@ using Utf8 = KeyMap::Utf8;
             // Where a character may start and its second byte be read.
             const std::size_t last = std::min(stop, text.size() - 1);
             char key;
-            while ((key = t.block[((s[i] & 0x03u) << 8) | s[i + 1]]) != 0) {
+            while ((key = t.block[language::BlockIndex(s[i], s[i + 1])]) != 0) {
                 if (key > Utf8::Kept) {
                     *to++ = key;
                     i += 2;
@@ -157,21 +157,18 @@ using Utf8 = KeyMap::Utf8;
     return {i, to};
 }
 
-// An Arabic letter is the first lead byte and a second byte from the first letter's, or the
-// next lead byte and one up to the last letter's.
-constexpr unsigned char letterLeads[2] = {language::LeadOf(language::FirstLetter),
-                                          language::LeadOf(language::LastLetter)};
-constexpr unsigned char firstSecond = language::SecondOf(language::FirstLetter),
-                        lastSecond = language::SecondOf(language::LastLetter);
-static_assert(letterLeads[1] == letterLeads[0] + 1);
+using language::FirstLetterLead;
+using language::FirstLetterSecond;
+using language::LastLetterLead;
+using language::LastLetterSecond;
 
 // What a byte may start: 1 an ASCII letter, 2 and 3 an Arabic letter after either lead byte.
 const std::array<unsigned char, 256> letterStarts = [] {
     std::array<unsigned char, 256> made{};
     for (int c = 'a'; c <= 'z'; ++c)
         made[c] = made[c - 'a' + 'A'] = 1;
-    made[letterLeads[0]] = 2;
-    made[letterLeads[1]] = 3;
+    made[FirstLetterLead] = 2;
+    made[LastLetterLead] = 3;
     return made;
 }();
 
@@ -185,10 +182,10 @@ inline void countLetterAt(const unsigned char* s, std::size_t i, std::size_t n,
         ++count.english;
         break;
     case 2:
-        count.arabic += i + 1 < n && s[i + 1] >= firstSecond && s[i + 1] <= 0xBF;
+        count.arabic += i + 1 < n && s[i + 1] >= FirstLetterSecond && s[i + 1] <= 0xBF;
         break;
     default:
-        count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= lastSecond;
+        count.arabic += i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= LastLetterSecond;
         break;
     }
 }
@@ -352,12 +349,12 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
         const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
         unsigned english = maskOf(lanesFromTo(lower, 'a', 'z'));
         const __m128i first =
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(letterLeads[0])));
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(FirstLetterLead)));
         const __m128i last =
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(letterLeads[1])));
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(LastLetterLead)));
         unsigned arabic =
-            maskOf(_mm_or_si128(_mm_and_si128(first, lanesFromTo(next, firstSecond, 0xBF)),
-                                _mm_and_si128(last, lanesFromTo(next, 0x80, lastSecond))));
+            maskOf(_mm_or_si128(_mm_and_si128(first, lanesFromTo(next, FirstLetterSecond, 0xBF)),
+                                _mm_and_si128(last, lanesFromTo(next, 0x80, LastLetterSecond))));
         for (unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))); newlines != 0;
              newlines &= newlines - 1) {
             const unsigned before = (newlines & (0u - newlines)) - 1;

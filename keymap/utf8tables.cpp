@@ -14,12 +14,8 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
         auto t = std::make_unique<Utf8>();
         for (unsigned c = 0; c < 128; ++c)
             t->ascii[c] = {{static_cast<char>(c)}, 1};
-        auto blockIndex = [](char32_t code) {
-            return ((language::LeadOf(code) & 3u) << 8) | language::SecondOf(code);
-        };
-        auto inBlock = [](char32_t code) {
-            return code >= language::BlockStart && code < language::BlockEnd;
-        };
+        using language::BlockIndex;
+        using language::InBlock;
         for (const LayoutKey& key : keys_) {
             const char english = static_cast<char>(key.english);
             if (to_ == LayoutDirection::ToArabic) {
@@ -36,8 +32,8 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
                 t->others.emplace_back(key.arabicForm, english);
             } else if (key.arabic[0] < 0x80) {
                 t->ascii[key.arabic[0]] = {{english}, 1};
-            } else if (inBlock(key.arabic[0])) {
-                t->block[blockIndex(key.arabic[0])] = english;
+            } else if (InBlock(key.arabic[0])) {
+                t->block[BlockIndex(key.arabic[0])] = english;
             } else {
                 t->others.emplace_back(key.arabic[0], english);
             }
@@ -45,17 +41,17 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
         // LAM goes the long way when an alef that may follow it is elsewhere.
         bool alefsAtLead = true;
         for (const auto& [alef, key] : t->lamAlefs) {
-            if (inBlock(alef) && language::LeadOf(alef) == language::BlockLead)
+            if (InBlock(alef) && language::LeadOf(alef) == language::BlockLead)
                 t->lamAlefAfterLead[language::SecondOf(alef)] = key;
             else
                 alefsAtLead = false;
         }
         for (char32_t code = language::BlockStart; code < language::BlockEnd; ++code)
-            if (!t->block[blockIndex(code)])
-                t->block[blockIndex(code)] = Utf8::Kept;
-        t->lam = t->block[blockIndex(language::Lam)];
+            if (!t->block[BlockIndex(code)])
+                t->block[BlockIndex(code)] = Utf8::Kept;
+        t->lam = t->block[BlockIndex(language::Lam)];
         if (!t->lamAlefs.empty())
-            t->block[blockIndex(language::Lam)] =
+            t->block[BlockIndex(language::Lam)] =
                 alefsAtLead && t->lam > Utf8::Kept ? Utf8::LamMark : 0;
 
         bool fits = alefsAtLead;
@@ -69,7 +65,7 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
         }
         // There a character no key types is 0.
         for (unsigned code = 0; code < 0x100; ++code) {
-            const char key = t->block[blockIndex(language::BlockStart + code)];
+            const char key = t->block[BlockIndex(language::BlockStart + code)];
             t->avx512ToEnglish.pair[code] = static_cast<unsigned char>(key == Utf8::Kept ? 0 : key);
             fits = fits && key != 0;
         }
@@ -100,8 +96,8 @@ const KeyMap::Utf8& KeyMap::buildUtf8() const {
 }
 
 char KeyMap::Utf8::key(char32_t code) const {
-    if (code >= language::BlockStart && code < language::BlockEnd) {
-        const char k = block[((language::LeadOf(code) & 3u) << 8) | language::SecondOf(code)];
+    if (language::InBlock(code)) {
+        const char k = block[language::BlockIndex(code)];
         if (k > Kept)
             return k;
         if (code == language::Lam && lam > Kept)
