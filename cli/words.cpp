@@ -393,9 +393,16 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 : lexicon_.EnglishLook(englishOf(text)) - ArabicLook(typedCore);
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
     }
-    // Codes with digits (A4, x86, nx9020) change only where a dictionary says so.
+    // Codes with digits (A4, x86, nx9020) change only where a dictionary says so, or, typed on
+    // the Arabic layout ("3قي", "لآ8"), with a line typed on it throughout.
     if (hasDigit && token.lean <= 0)
-        token.kind = Kind::Fixed;
+        token.kind = letters.english >= letters.arabic ? Kind::Fixed : Kind::Code;
+}
+
+bool WordConverter::HasLetters(std::string_view line, const Token& token) {
+    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(token.begin),
+                       line.begin() + static_cast<std::ptrdiff_t>(token.end),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
@@ -439,6 +446,8 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
+    const std::optional<LayoutDirection> lineTyped = FollowTheLine(line);
+
     // Every word of the line was typed on the wrong layout, and nothing with letters stays.
     const bool wholeLine =
         words.size() >= 2 &&
@@ -447,10 +456,7 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
                         return tokens_[i].convert && tokens_[i].way == tokens_[words[0]].way;
                     }) &&
         std::none_of(tokens_.begin(), tokens_.end(), [line](const Token& token) {
-            return token.kind == Kind::Fixed &&
-                   std::any_of(line.begin() + static_cast<std::ptrdiff_t>(token.begin),
-                               line.begin() + static_cast<std::ptrdiff_t>(token.end),
-                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+            return token.kind == Kind::Fixed && HasLetters(line, token);
         });
     // Punctuation and other words without letters go with the words on both sides of them:
     // the nearest word before each token, then the nearest after it, in one pass each.
@@ -476,15 +482,42 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         // Only what the same layout typed: ASCII among words typed on the English layout,
         // Arabic punctuation among those typed on the Arabic one. A number's marks go only
         // with a line whose every word was typed on the wrong layout ("10>" is then "10.").
+        // In a line typed on the wrong layout throughout, every key was.
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii != (side->way == LayoutDirection::ToArabic) ||
-            (!wholeLine && std::any_of(text.begin(), text.end(), isDigit)))
+        if (lineTyped != side->way &&
+            (ascii != (side->way == LayoutDirection::ToArabic) ||
+             (!wholeLine && std::any_of(text.begin(), text.end(), isDigit))))
             continue;
         token.convert = true;
         token.way = side->way;
     }
+}
+
+// A line mostly typed on the wrong layout was typed on it throughout: the words that lean
+// neither way clearly follow it, and the way is returned. One mostly typed right keeps them.
+// Codes and acronyms kept as they stand (GOST, x86) count as typed right.
+std::optional<LayoutDirection> WordConverter::FollowTheLine(std::string_view line) {
+    for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+        std::size_t mistyped = 0, right = 0;
+        for (const Token& token : tokens_) {
+            if (token.kind == Kind::Word && token.lean >= Clear && token.convert &&
+                token.way == way)
+                ++mistyped;
+            else if ((token.kind == Kind::Word && token.lean <= -Clear && !token.convert) ||
+                     (token.kind == Kind::Fixed && HasLetters(line, token)))
+                ++right;
+        }
+        if (mistyped == 0 || mistyped < Most * static_cast<double>(mistyped + right))
+            continue;
+        for (Token& token : tokens_)
+            if (token.way == way &&
+                ((token.kind == Kind::Word && token.lean >= -Both) || token.kind == Kind::Code))
+                token.convert = true;
+        return way;
+    }
+    return std::nullopt;
 }
 
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,

@@ -35,7 +35,8 @@ class WordConverter {
     char* Convert(std::string_view line, std::optional<LayoutDirection> lineWay, char* to);
 
   private:
-    enum class Kind { Word, Neutral, Fixed };
+    // Fixed stays; a Code stays unless its whole line was typed on the wrong layout.
+    enum class Kind { Word, Neutral, Fixed, Code };
     struct Token {
         std::size_t begin = 0, end = 0;
         Kind kind = Kind::Fixed;
@@ -52,6 +53,9 @@ class WordConverter {
     // Converting costs Doubt more than keeping: what leans neither way is kept.
     static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22,
                             Doubt = 0.001;
+    // A word leaning Clear or more one way is clearly typed on one layout. When at least Most of
+    // a line's clear words were mistyped, the line was: the rest follow it.
+    static constexpr double Clear = 1.0, Most = 0.75;
 
     struct Found;
     double ArabicLook(const std::string& core);
@@ -62,6 +66,8 @@ class WordConverter {
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
+    std::optional<LayoutDirection> FollowTheLine(std::string_view line);
+    static bool HasLetters(std::string_view line, const Token& token);
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;

@@ -481,6 +481,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0641\u0627\u062B <0> \u0628\u0647\u0645\u062B", "the {0} file"},
         {"placeholders and numbers typed right stay", "open <0> and {0} now: 10> 9",
          "open <0> and {0} now: 10> 9"},
+        {"a word both ways follows a line typed on the wrong layout throughout ('tag' is also "
+         "Arabic)",
+         "tag hgjw]dr", "\u0641\u0634\u0644 \u0627\u0644\u062A\u0635\u062F\u064A\u0642"},
+        {"and so do a code with digits and keys that type ASCII on the Arabic layout",
+         "3\u0642\u064A \u0645\u062B\u0631\u062B\u0645 \u062E\u0628 }\u0634\u062D\u0633 "
+         "/\u062E\u0624\u0646",
+         "3rd level of Caps Lock"},
+        {"an acronym typed right makes the line no longer typed wrong throughout",
+         "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
          "hello\u060C how are you"},
         {"and in an Arabic line",
