@@ -7,21 +7,18 @@ Throughput: 256 MiB of mixed Arabic and English lines through one pipe, against 
 the same pipe and GNU sed doing the window's 33 pairs with `y///`. Memory: the peak resident
 size converting 1 GiB from a pipe. Real text: the Arabic translations on this machine (its
 gettext catalogs) and their English originals, mistyped key by key with XKB's us and ara
-layouts, then restored with each key set; the share of lines that come back exactly.
+layouts, then restored with each key set; the share of lines that come back exactly. Word by
+word: the development set (bench/devset.py) against the per-line rule, by source.
 """
-import gettext
-import glob
-import importlib.util
 import os
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-found = importlib.util.spec_from_file_location(
-    "layout", os.path.join(HERE, "..", "tools", "make-layout-table.py"))
-layout = importlib.util.module_from_spec(found)
-found.loader.exec_module(layout)
+sys.path.insert(0, HERE)
+import devset  # noqa: E402
+from devset import corpus, keyboards, mistype  # noqa: E402
 
 program, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
@@ -29,52 +26,6 @@ os.makedirs(work, exist_ok=True)
 
 def figure(name, floor, ratio, goal):
     print("figure\t%s\t%s\t%.3f\t%s" % (name, floor, ratio, goal), flush=True)
-
-
-def keyboards():
-    """Per key and level, what each layout types: {(key, level): (english, arabic)}."""
-    table = layout.keysyms()
-    us, ara = layout.basic_symbols("us"), layout.basic_symbols("ara")
-    typed = {}
-    for key in layout.MAIN_BLOCK:
-        for level in (1, 2):
-            english, _ = layout.characters(us[key][level - 1], table)
-            arabic, _ = layout.characters(ara[key][level - 1], table)
-            typed[(key, level)] = ("".join(map(chr, english)), "".join(map(chr, arabic)))
-    return typed
-
-
-def corpus():
-    """(English original, Arabic translation) pairs of one line each from the catalogs."""
-    pairs = set()
-    for path in glob.glob("/usr/share/locale/ar/LC_MESSAGES/*.mo"):
-        try:
-            catalog = gettext.GNUTranslations(open(path, "rb"))._catalog
-        except Exception:
-            continue
-        for english, arabic in catalog.items():
-            if isinstance(english, str) and english and arabic and "\n" not in english + arabic \
-                    and "\x00" not in english:
-                # Text only: no message context ("label\x04Open"), no mnemonic marks ("_Open").
-                english = english.split("\x04")[-1]
-                pairs.add((english.replace("_", ""), arabic.replace("_", "")))
-    return sorted(pairs)
-
-
-def mistype(text, by_char):
-    """The text as the keys that type it on one layout give it on the other; longest first."""
-    out, i = [], 0
-    while i < len(text):
-        for length in (2, 1):
-            piece = text[i:i + length]
-            if len(piece) == length and piece in by_char:
-                out.append(by_char[piece])
-                i += length
-                break
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
 
 
 def run(arguments, data):
@@ -186,65 +137,40 @@ def memory():
 
 
 def words_figures():
-    """--to auto word by word against the per-line rule, on the catalogs' lines mistyped three
-    ways: whole lines, about 40 % of the words of a line, one word of a line."""
-    import random
-    import re
-    typed = keyboards()
-    english_to_arabic = {e: a for e, a in typed.values() if e != a}
-    arabic_to_english = {a: e for e, a in typed.values() if e != a}
-    pairs = corpus()
+    """--to auto word by word against the per-line rule, on the development set's lines mistyped
+    three ways (whole lines, about 40 % of the words of a line, one word of a line) and typed
+    right; for each source and for all of them."""
+    found = devset.sources(work)
+    samples = devset.samples(found)
     rules = {"word by word": [], "per line": ["--by", "lines"]}
-    chance = random.Random(2026)
-
-    def split(line):
-        return re.split(r"(\s+)", line)
-
-    # (original tokens, typed tokens, which tokens were mistyped, meant language)
-    samples = {"whole lines": [], "some words": [], "one word": [], "typed right": []}
-    for language, originals, by_char in (
-            ("arabic", [a for _, a in pairs], arabic_to_english),
-            ("english", [e for e, _ in pairs], english_to_arabic)):
-        for line in originals:
-            tokens = split(line)
-            words = [i for i, t in enumerate(tokens) if t.strip() and mistype(t, by_char) != t]
-            samples["typed right"].append((tokens, tokens, set(), language))
-            if not words:
-                continue
-            whole = [mistype(t, by_char) for t in tokens]
-            samples["whole lines"].append((tokens, whole, set(words), language))
-            if len(words) < 2:
-                continue
-            some = set(chance.sample(words, max(1, round(len(words) * 0.4))))
-            samples["some words"].append(
-                (tokens, [mistype(t, by_char) if i in some else t for i, t in enumerate(tokens)],
-                 some, language))
-            one = {chance.choice(words)}
-            samples["one word"].append(
-                (tokens, [mistype(t, by_char) if i in one else t for i, t in enumerate(tokens)],
-                 one, language))
+    print("development set: " + ", ".join(
+        "%s %d lines (%s)" % (source, sum(map(len, languages.values())),
+                              ", ".join("%s %d" % (language, len(lines))
+                                        for language, lines in languages.items() if lines))
+        for source, languages in found.items()))
 
     results = {}
     for rule, options in rules.items():
         for mode, lines in samples.items():
-            text = "\n".join("".join(typed_tokens) for _, typed_tokens, _, _ in lines) + "\n"
+            text = "\n".join("".join(typed) for _, _, _, typed, _ in lines) + "\n"
             out = subprocess.run([program] + options, input=text.encode(), stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL, check=True).stdout.decode()
-            results[(rule, mode)] = [split(line) for line in out.split("\n")[:-1]]
+            results[(rule, mode)] = [devset.split(line) for line in out.split("\n")[:-1]]
 
     def share(hits, total):
         return hits / total if total else 0.0
 
-    for rule in rules:
+    def measure(rule, chosen):
         right = {}
+        changed = total = b_gh = b_gh_total = 0
         for mode, lines in samples.items():
-            restored = results[(rule, mode)]
-            right[mode] = share(sum(r == o for (o, _, _, _), r in zip(lines, restored)),
-                                len(lines))
-        changed = total = 0
-        b_gh = b_gh_total = 0
-        for mode, lines in samples.items():
-            for (original, _, wrong, language), restored in zip(lines, results[(rule, mode)]):
+            hits = count = 0
+            for (source, language, original, _, wrong), restored in zip(
+                    lines, results[(rule, mode)]):
+                if not chosen(source):
+                    continue
+                count += 1
+                hits += restored == original
                 for i, token in enumerate(original):
                     if not token.strip():
                         continue
@@ -254,29 +180,37 @@ def words_figures():
                     elif language == "english" and ("b" in token or "gh" in token):
                         b_gh_total += 1
                         b_gh += i < len(restored) and restored[i] == token
-        print("words, %s: whole lines %.1f%%, some words %.1f%%, one word %.1f%%, "
-              "correct words changed %.2f%%, English words with b or gh %.1f%%" % (
-                  rule, right["whole lines"] * 100, right["some words"] * 100,
-                  right["one word"] * 100, share(changed, total) * 100,
-                  share(b_gh, b_gh_total) * 100))
-        results[rule] = (right, share(changed, total), share(b_gh, b_gh_total))
+            right[mode] = share(hits, count)
+        return right, share(changed, total), share(b_gh, b_gh_total)
+
+    for source in list(found) + ["all"]:
+        for rule in rules:
+            right, changed, b_gh = measure(rule, lambda s: source in ("all", s))
+            print("words, %s, %s: whole lines %.1f%%, some words %.1f%%, one word %.1f%%, "
+                  "correct words changed %.2f%%, English words with b or gh %.1f%%" % (
+                      source, rule, right["whole lines"] * 100, right["some words"] * 100,
+                      right["one word"] * 100, changed * 100, b_gh * 100))
+            results[rule] = (right, changed, b_gh)
     word, line = results["word by word"], results["per line"]
-    figure("auto, whole lines restored (per-line rule %.1f%%)" % (line[0]["whole lines"] * 100),
-           "per-line rule", word[0]["whole lines"] / max(line[0]["whole lines"], 1e-9), ">= 1")
+    figure("auto, whole lines restored: %.1f%% (per-line rule %.1f%%)" % (
+        word[0]["whole lines"] * 100, line[0]["whole lines"] * 100), "per-line rule",
+        word[0]["whole lines"] / max(line[0]["whole lines"], 1e-9), ">= 1")
+    figure("auto, whole lines restored", "98 %", word[0]["whole lines"] / 0.98, ">= 1")
     partly = (word[0]["some words"] + word[0]["one word"]) / 2
-    figure("auto, lines with some words mistyped fully right (per-line rule %.1f%%)" % (
-        (line[0]["some words"] + line[0]["one word"]) / 2 * 100), "all lines", partly, ">= 0.9")
-    figure("auto, correct words changed (per-line rule %.2f%%)" % (line[1] * 100), "0.5 %",
-           word[1] / 0.005, "<= 1")
-    figure("auto, English words with b or gh typed on Arabic restored (per-line rule %.1f%%)" % (
-        line[2] * 100), "all words", word[2], ">= 0.95")
+    figure("auto, lines with some words mistyped fully right: %.1f%% (per-line rule %.1f%%)" % (
+        partly * 100, (line[0]["some words"] + line[0]["one word"]) / 2 * 100), "97 %",
+        partly / 0.97, ">= 1")
+    figure("auto, correct words changed: %.2f%% (per-line rule %.2f%%)" % (
+        word[1] * 100, line[1] * 100), "0.1 %", word[1] / 0.001, "<= 1")
+    figure("auto, English words with b or gh typed on Arabic restored: %.1f%% (per-line rule "
+           "%.1f%%)" % (word[2] * 100, line[2] * 100), "98 %", word[2] / 0.98, ">= 1")
 
     # The same dictionary work: every word of all the lines above, looked up by hunspell -l in
     # both dictionaries, against converting them word by word. Both read their dictionaries.
     path = os.path.join(work, "words.txt")
     with open(path, "w") as out:
         for lines in samples.values():
-            out.write("\n".join("".join(typed_tokens) for _, typed_tokens, _, _ in lines) + "\n")
+            out.write("\n".join("".join(typed) for _, _, _, typed, _ in lines) + "\n")
 
     def best(command):
         took, peak = None, 0
