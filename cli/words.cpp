@@ -63,19 +63,21 @@ std::string arabicCore(std::string_view text) {
     return core(text, language::ArabicOpening, language::ArabicClosing);
 }
 
-// The words of a list (cli/words/*.txt): between spaces and line ends, '#' to a line's end a
+// The words of lists (cli/words/*.txt): between spaces and line ends, '#' to a line's end a
 // comment.
-std::unordered_set<std::string_view> wordsOf(std::string_view list) {
+std::unordered_set<std::string_view> wordsOf(std::initializer_list<std::string_view> lists) {
     std::unordered_set<std::string_view> words;
-    for (std::size_t start = 0; start < list.size();) {
-        if (list[start] == '#') {
-            start = std::min(list.find('\n', start), list.size());
-            continue;
+    for (const std::string_view list : lists) {
+        for (std::size_t start = 0; start < list.size();) {
+            if (list[start] == '#') {
+                start = std::min(list.find('\n', start), list.size());
+                continue;
+            }
+            const std::size_t end = std::min(list.find_first_of(" \n", start), list.size());
+            if (end > start)
+                words.insert(list.substr(start, end - start));
+            start = end + 1;
         }
-        const std::size_t end = std::min(list.find_first_of(" \n", start), list.size());
-        if (end > start)
-            words.insert(list.substr(start, end - start));
-        start = end + 1;
     }
     return words;
 }
@@ -85,12 +87,14 @@ bool commonEnglish(std::string word) {
         return word == "a" || word == "A" || word == "I";
     std::transform(word.begin(), word.end(), word.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    static const std::unordered_set<std::string_view> common = wordsOf(CommonEnglishWords);
+    static const std::unordered_set<std::string_view> common =
+        wordsOf({CommonEnglishWords, FrequentEnglishWords});
     return common.count(word) != 0;
 }
 
 bool commonArabic(std::string_view word) {
-    static const std::unordered_set<std::string_view> common = wordsOf(CommonArabicWords);
+    static const std::unordered_set<std::string_view> common =
+        wordsOf({CommonArabicWords, FrequentArabicWords});
     return common.count(word) != 0;
 }
 
@@ -198,6 +202,36 @@ std::string englishOf(std::string_view text) {
     return englishCore(conversion);
 }
 
+// A letter or a digit of either language, or a vowel mark.
+bool isLetterOrDigit(char32_t code) {
+    return (code < 0x80 && std::isalnum(static_cast<int>(code))) || language::IsLetter(code) ||
+           language::IsMark(code) || (code >= 0x660 && code <= 0x669);
+}
+
+// `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
+// its letters and digits as they stand.
+char* convertMarks(std::string_view text, LayoutDirection way, char* to) {
+    std::string other;
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        const std::string_view piece = text.substr(i, d.length ? d.length : 1);
+        i += piece.size();
+        if (d.length && !isLetterOrDigit(d.code) && !isFormatMark(d.code)) {
+            other.clear();
+            ConvertLayout(piece, way, other);
+            const Decoded converted = DecodeUtf8(other, 0);
+            if (converted.length == other.size() && !isLetterOrDigit(converted.code)) {
+                std::memcpy(to, other.data(), other.size());
+                to += other.size();
+                continue;
+            }
+        }
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    }
+    return to;
+}
+
 } // namespace
 
 struct WordConverter::Found {
@@ -274,6 +308,7 @@ void WordConverter::Classify(std::string_view line, Token& token) {
         token.kind = same.kind;
         token.way = same.way;
         token.lean = same.lean;
+        token.both = same.both;
         token.english = same.english;
         return;
     }
@@ -377,10 +412,12 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         if (lookUp)
             converted = AsEnglish(text, token.english);
     }
-    // Words either way: the common one was meant, if only one of them is.
-    if (typed.word && converted.word && typed.common != converted.common)
-        (typed.common ? converted : typed).word = false;
-    if (typed.word != converted.word) {
+    // Words either way: the common one was meant, if only one of them is, unless the line says
+    // otherwise.
+    token.both = typed.word && converted.word;
+    if (token.both && typed.common != converted.common) {
+        token.lean = converted.common ? Common : -Common;
+    } else if (typed.word != converted.word) {
         token.lean = converted.word ? Word : -Word;
     } else if (typed.word) {
         token.lean = -Both;
@@ -446,7 +483,7 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
-    const std::optional<LayoutDirection> lineTyped = FollowTheLine(line);
+    lineTyped_ = FollowTheLine(line);
 
     // Every word of the line was typed on the wrong layout, and nothing with letters stays.
     const bool wholeLine =
@@ -486,7 +523,7 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (lineTyped != side->way &&
+        if (lineTyped_ != side->way &&
             (ascii != (side->way == LayoutDirection::ToArabic) ||
              (!wholeLine && std::any_of(text.begin(), text.end(), isDigit))))
             continue;
@@ -513,7 +550,8 @@ std::optional<LayoutDirection> WordConverter::FollowTheLine(std::string_view lin
             continue;
         for (Token& token : tokens_)
             if (token.way == way &&
-                ((token.kind == Kind::Word && token.lean >= -Both) || token.kind == Kind::Code))
+                ((token.kind == Kind::Word && (token.lean >= -Both || token.both)) ||
+                 token.kind == Kind::Code))
                 token.convert = true;
         return way;
     }
@@ -543,7 +581,12 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (!token.convert) {
+        if (!token.convert && lineTyped_ == LayoutDirection::ToArabic && !beyondAscii(text) &&
+            HasLetters(line, token)) {
+            // A word kept in a line typed on the English layout throughout, meant as Arabic: its
+            // marks were typed with the line ("(Sun)" comes as ")Sun(").
+            to = convertMarks(text, *lineTyped_, to);
+        } else if (!token.convert) {
             std::memcpy(to, text.data(), text.size());
             to += text.size();
         } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty()) {

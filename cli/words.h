@@ -42,6 +42,7 @@ class WordConverter {
         Kind kind = Kind::Fixed;
         LayoutDirection way = LayoutDirection::ToArabic; // how a word converts
         double lean = 0;     // towards converting (above 0) or keeping it
+        bool both = false;   // a word as typed and converted
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
@@ -53,6 +54,9 @@ class WordConverter {
     // Converting costs Doubt more than keeping: what leans neither way is kept.
     static constexpr double Word = 1.0, Both = 0.3, Letters = 1.0, MostLetters = 0.7, Change = 0.22,
                             Doubt = 0.001;
+    // A word both ways, common one way only, leans Common to that way: more than both its
+    // neighbours, less than a line typed on the wrong layout.
+    static constexpr double Common = 0.6;
     // A word leaning Clear or more one way is clearly typed on one layout. When at least Most of
     // a line's clear words were mistyped, the line was: the rest follow it.
     static constexpr double Clear = 1.0, Most = 0.75;
@@ -71,7 +75,8 @@ class WordConverter {
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;
-    std::vector<std::size_t> nearestBefore_; // of each token, the word before it
+    std::vector<std::size_t> nearestBefore_;   // of each token, the word before it
+    std::optional<LayoutDirection> lineTyped_; // how a line typed on the wrong layout converts
     // Tokens up to ShortToken bytes are weighed once and kept, in about RememberedBytes; longer
     // ones come again too rarely to pay for their room. A token longer than LongestWord is no
     // word of either dictionary and is not looked up: it goes with its neighbours.

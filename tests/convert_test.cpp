@@ -488,6 +488,14 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "3\u0642\u064A \u0645\u062B\u0631\u062B\u0645 \u062E\u0628 }\u0634\u062D\u0633 "
          "/\u062E\u0624\u0646",
          "3rd level of Caps Lock"},
+        {"a word both ways stays where it is the common one ('high' is also Arabic)",
+         "the price is high", "the price is high"},
+        {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
+         "\u0641\u0631\u0632 \u062A\u0644\u0642\u0627\u0626\u064A"},
+        {"as do the marks of a name kept in a line typed on the English layout throughout",
+         "pt/ hglgt fwdym )PDF( hBk",
+         "\u062D\u0641\u0638 \u0627\u0644\u0645\u0644\u0641 \u0628\u0635\u064A\u063A\u0629 (PDF) "
+         "\u0627\u0644\u0622\u0646"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
