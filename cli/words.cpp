@@ -232,6 +232,16 @@ char* convertMarks(std::string_view text, LayoutDirection way, char* to) {
     return to;
 }
 
+// How many times "gh" stands in a word: of two readings that are both words ("sighs" and
+// "sibs"), the one with LAM and alef typed by two keys is the more common English.
+int ghCount(std::string_view word) {
+    int count = 0;
+    for (std::size_t at = word.find("gh"); at != std::string_view::npos;
+         at = word.find("gh", at + 2))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 struct WordConverter::Found {
@@ -275,8 +285,12 @@ double WordConverter::ArabicLook(const std::string& core) {
 
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
     const bool typedThere = beyondAscii(text);
-    // LAM and an alef come from one key or two: the dictionary says which.
-    for (std::string& candidate : EnglishReadings(text, 16)) {
+    // LAM and an alef come from one key or two ("b" or "gh"): the dictionary says which, then
+    // how common each word is, then the "gh". No word: the one-key reading, the first.
+    std::vector<std::string> readings = EnglishReadings(text, 16);
+    Found best;
+    int bestGh = 0;
+    for (std::string& candidate : readings) {
         // A placeholder typed on the Arabic layout: "%س" is "%s".
         if (isPlaceholder(candidate)) {
             reading = std::move(candidate);
@@ -287,12 +301,22 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
             reading = std::move(candidate);
             return {true, false};
         }
-        if (const Found found = English(englishCore(candidate)); found.word) {
+        const std::string core = englishCore(candidate);
+        const Found found = English(core);
+        if (readings.size() == 1) {
             reading = std::move(candidate);
             return found;
         }
+        const int gh = found.word ? ghCount(core) : 0;
+        if (reading.empty() || found.word > best.word ||
+            (found.word == best.word &&
+             (found.common > best.common || (found.common == best.common && gh > bestGh)))) {
+            reading = std::move(candidate);
+            best = found;
+            bestGh = gh;
+        }
     }
-    return {};
+    return best;
 }
 
 void WordConverter::Classify(std::string_view line, Token& token) {
@@ -427,7 +451,9 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         const double converting =
             token.way == LayoutDirection::ToArabic
                 ? ArabicLook(convertedCore) - lexicon_.EnglishLook(typedCore)
-                : lexicon_.EnglishLook(englishOf(text)) - ArabicLook(typedCore);
+                : lexicon_.EnglishLook(token.english.empty() ? englishOf(text)
+                                                             : englishCore(token.english)) -
+                      ArabicLook(typedCore);
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
     }
     // Codes with digits (A4, x86, nx9020) change only where a dictionary says so, or, typed on

@@ -446,6 +446,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0641\u0627\u062B \u0644\u0627\u0647\u0644\u0644\u062B\u0642 "
          "\u0642\u0647\u0644\u0627\u0641",
          "the bigger right"},
+        {"and when both ways are words, the two keys: sighs (not sibs), nigh (not nib)",
+         "\u0633\u0627\u062B \u0633\u0647\u0644\u0627\u0633\u0648 \u0641\u0627\u062B "
+         "\u062B\u0649\u064A \u0647\u0633 \u0649\u0647\u0644\u0627",
+         "she sighs, the end is nigh"},
         {"acronyms, addresses, numbers and placeholders stay",
          "hgsghl USB www.example.com me@example.com 3.14 %s ugd;l",
          "\u0627\u0644\u0633\u0644\u0627\u0645 USB www.example.com me@example.com 3.14 %s "
