@@ -327,6 +327,14 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
                 return loaded;
             }
         }
+        // The British one only adds words: without it, or unusable, the others serve alone.
+        std::string britishEncoding, britishWords;
+        if (const std::optional<std::string> british = find(folders, language::BritishDictionary);
+            british && !unusable(*british, britishEncoding, britishWords)) {
+            auto speller = std::make_unique<Speller>(*british, britishEncoding);
+            if (knowsItsWords(britishWords, *speller))
+                made->british_ = std::move(speller);
+        }
         loaded.dictionaries = std::move(made);
         return loaded;
     }

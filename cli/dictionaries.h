@@ -63,7 +63,9 @@ class Dictionaries : public Lexicon {
     // system's that has it.
     static Loaded Load(const std::optional<std::string>& folder);
 
-    bool English(const std::string& word) override { return english_.Knows(word); }
+    bool English(const std::string& word) override {
+        return english_.Knows(word) || (british_ && british_->Knows(word));
+    }
     bool Arabic(const std::string& word) override { return arabic_.Knows(word); }
     double EnglishLook(const std::string& word) override { return englishLetters_.Look(word); }
     double ArabicLook(const std::string& word) override { return arabicLetters_.Look(word); }
@@ -73,6 +75,7 @@ class Dictionaries : public Lexicon {
                  const std::string& arabic, const std::string& arabicEncoding);
 
     Speller english_, arabic_;
+    std::unique_ptr<Speller> british_; // where it is there
     LetterModel englishLetters_, arabicLetters_;
 };
 

@@ -68,6 +68,9 @@ constexpr const char* EnglishDictionary = "en_US";
 constexpr const char* ArabicDictionary = "ar";
 constexpr const char* EnglishPackage = "hunspell-en-us";
 constexpr const char* ArabicPackage = "hunspell-ar";
+// British spellings ("neighbour", "plough"), asked too where the dictionary is there.
+constexpr const char* BritishDictionary = "en_GB";
+constexpr const char* BritishPackage = "hunspell-en-gb";
 
 // The second language's Windows code page, Windows-1256: 0x00-0x7F are ASCII, the upper half
 // is this table.

@@ -450,6 +450,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0633\u0627\u062B \u0633\u0647\u0644\u0627\u0633\u0648 \u0641\u0627\u062B "
          "\u062B\u0649\u064A \u0647\u0633 \u0649\u0647\u0644\u0627",
          "she sighs, the end is nigh"},
+        {"British spellings: neighbours, plough",
+         "\u0641\u0627\u062B \u0649\u062B\u0647\u0644\u0627\u0644\u0627\u062E\u0639\u0642\u0633 "
+         "\u062D\u0645\u062E\u0639\u0644\u0627",
+         "the neighbours plough"},
         {"acronyms, addresses, numbers and placeholders stay",
          "hgsghl USB www.example.com me@example.com 3.14 %s ugd;l",
          "\u0627\u0644\u0633\u0644\u0627\u0645 USB www.example.com me@example.com 3.14 %s "
@@ -599,6 +603,33 @@ TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
     unsetenv("DICPATH");
     EXPECT_EQ(dicpath.status, 2);
     EXPECT_EQ(dicpath.err, "kolvix-convert: " + dir + "/ar.aff: not a hunspell affix file\n");
+}
+
+// British spellings come from en_GB where it is there; one that cannot be used is left out.
+TEST_F(Folder, TheBritishDictionaryAddsItsWordsWhereItCanBeUsed) {
+    for (const char* name : {"en_US.aff", "en_US.dic", "ar.aff", "ar.dic"})
+        fs::create_symlink(std::string("/usr/share/hunspell/") + name, folder / name);
+    const struct {
+        const char* why;
+        const char* dic; // en_GB.dic, or none
+        bool british;
+    } cases[] = {
+        {"without en_GB", nullptr, false},
+        {"with en_GB", "2\nneighbour/S\nplough\n", true},
+        {"an en_GB that hunspell knows none of the words of", "1\n\n", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(folder / "en_GB.aff");
+        fs::remove(folder / "en_GB.dic");
+        if (c.dic) {
+            writeFile(folder / "en_GB.aff", "SET UTF-8\nSFX S N 1\nSFX S 0 s .\n");
+            writeFile(folder / "en_GB.dic", c.dic);
+        }
+        Dictionaries::Loaded loaded = Dictionaries::Load(utf8(folder));
+        ASSERT_TRUE(loaded.dictionaries) << c.why << ": " << loaded.problem;
+        EXPECT_EQ(loaded.dictionaries->English("neighbours"), c.british) << c.why;
+        EXPECT_TRUE(loaded.dictionaries->English("neighbor")) << c.why;
+    }
 }
 
 TEST_F(Folder, WordsGoToHunspellInTheDictionarysOwnEncoding) {

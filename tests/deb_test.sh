@@ -19,7 +19,7 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "wrong version"; status=1; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || { echo "wrong architecture"; status=1; }
 dpkg-deb -f "$deb" Depends | grep -q 'libhunspell-1.7-0' || { echo "no hunspell in Depends"; status=1; }
-[ "$(dpkg-deb -f "$deb" Recommends)" = "hunspell-en-us, hunspell-ar" ] ||
+[ "$(dpkg-deb -f "$deb" Recommends)" = "hunspell-en-us, hunspell-ar, hunspell-en-gb" ] ||
     { echo "the dictionaries are not recommended"; status=1; }
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/kolvix-convert" --version | head -1 | grep -qx "kolvix-convert (Kolvix) $version" ||

@@ -12,7 +12,7 @@ packages=(
   wine wine32:i386 wine64 fonts-wine
   xvfb xauth x11-utils imagemagick
   xkb-data x11proto-dev help2man locales time
-  pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-ar
+  pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar
   mmdebstrap qemu-system-x86 e2fsprogs
 )
 
