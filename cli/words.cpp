@@ -122,6 +122,18 @@ bool isAddress(std::string_view token) {
     return at != std::string_view::npos && at > 0 && token.find('.', at) != std::string_view::npos;
 }
 
+// The length of a printf placeholder at `at` ("%s", "%1$d", "%.*s"), or 0.
+std::size_t printfLength(std::string_view token, std::size_t at) {
+    if (token[at] != '%')
+        return 0;
+    std::size_t k = at + 1;
+    while (k < token.size() && (isDigit(token[k]) || std::strchr("$.-+#*", token[k])))
+        ++k;
+    const bool letter = k < token.size() && ((token[k] >= 'a' && token[k] <= 'z') ||
+                                             (token[k] >= 'A' && token[k] <= 'Z'));
+    return letter ? k + 1 - at : 0;
+}
+
 // A placeholder of a program's messages: %s, %lu, %1$d, %Y, &lt;, &#160;.
 bool isPlaceholder(std::string_view token) {
     // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
@@ -144,13 +156,8 @@ bool isPlaceholder(std::string_view token) {
     if (braces && !lettersOutside)
         return true;
     for (std::size_t i = 0; i + 1 < token.size(); ++i) {
-        if (token[i] == '%') {
-            std::size_t k = i + 1;
-            while (k < token.size() && (isDigit(token[k]) || std::strchr("$.-+#*", token[k])))
-                ++k;
-            if (k < token.size() &&
-                ((token[k] >= 'a' && token[k] <= 'z') || (token[k] >= 'A' && token[k] <= 'Z')))
-                return true;
+        if (printfLength(token, i) != 0) {
+            return true;
         } else if (token[i] == '&') {
             // Looked for only as far as an entity goes, so that "&&&…" stays linear.
             const std::size_t end = token.substr(i, 9).find(';');
@@ -208,15 +215,35 @@ bool isLetterOrDigit(char32_t code) {
            language::IsMark(code) || (code >= 0x660 && code <= 0x669);
 }
 
+// Parentheses that close before they open (")Sun", "6L7(", "$)ARG1("): typed on the layout
+// that has them the other way round.
+bool reversedParentheses(std::string_view text) {
+    const std::size_t close = text.find(')'), open = text.rfind('(');
+    return !text.empty() &&
+           (text.front() == ')' || text.back() == '(' ||
+            (close != std::string_view::npos && open != std::string_view::npos && close < open));
+}
+
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
-// its letters and digits as they stand.
+// its letters and digits as they stand; parentheses only the wrong way round ("fflush()" is
+// right). A first letter just before a placeholder and a last one just after it, that type
+// marks on the other layout, too ("M%sM" is "'%s'").
 char* convertMarks(std::string_view text, LayoutDirection way, char* to) {
+    const bool placeholder = isPlaceholder(text), reversed = reversedParentheses(text);
+    bool placeholderBefore = false;
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t own = placeholder ? printfLength(text, i) : 0;
         const Decoded d = DecodeUtf8(text, i);
-        const std::string_view piece = text.substr(i, d.length ? d.length : 1);
+        const std::string_view piece = text.substr(i, own ? own : d.length ? d.length : 1);
         i += piece.size();
-        if (d.length && !isLetterOrDigit(d.code) && !isFormatMark(d.code)) {
+        const bool letter = d.code < 0x80 && std::isalpha(static_cast<int>(d.code)) &&
+                            ((i == piece.size() && i < text.size() && printfLength(text, i)) ||
+                             (i == text.size() && placeholderBefore));
+        placeholderBefore = own != 0;
+        const bool parenthesis = d.code == '(' || d.code == ')';
+        if (!own && d.length && (!isLetterOrDigit(d.code) || (placeholder && letter)) &&
+            !isFormatMark(d.code) && (!parenthesis || reversed)) {
             other.clear();
             ConvertLayout(piece, way, other);
             const Decoded converted = DecodeUtf8(other, 0);
@@ -560,19 +587,27 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
 
 // A line mostly typed on the wrong layout was typed on it throughout: the words that lean
 // neither way clearly follow it, and the way is returned. One mostly typed right keeps them.
-// Codes and acronyms kept as they stand (GOST, x86) count as typed right.
+// Codes and acronyms kept as they stand (GOST, x86) count as typed right; placeholders (%s)
+// count for neither.
 std::optional<LayoutDirection> WordConverter::FollowTheLine(std::string_view line) {
     for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
-        std::size_t mistyped = 0, right = 0;
+        std::size_t mistyped = 0, right = 0, reversed = 0;
         for (const Token& token : tokens_) {
+            const std::string_view text = line.substr(token.begin, token.end - token.begin);
+            if (reversedParentheses(text)) {
+                ++reversed;
+                continue;
+            }
             if (token.kind == Kind::Word && token.lean >= Clear && token.convert &&
                 token.way == way)
                 ++mistyped;
             else if ((token.kind == Kind::Word && token.lean <= -Clear && !token.convert) ||
-                     (token.kind == Kind::Fixed && HasLetters(line, token)))
+                     (token.kind == Kind::Fixed && HasLetters(line, token) && !isPlaceholder(text)))
                 ++right;
         }
-        if (mistyped == 0 || mistyped < Most * static_cast<double>(mistyped + right))
+        // Parentheses the wrong way round tell of a wrong layout, not which.
+        if (mistyped == 0 ||
+            mistyped + reversed < Most * static_cast<double>(mistyped + reversed + right))
             continue;
         for (Token& token : tokens_)
             if (token.way == way &&

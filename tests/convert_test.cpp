@@ -504,6 +504,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "pt/ hglgt fwdym )PDF( hBk",
          "\u062D\u0641\u0638 \u0627\u0644\u0645\u0644\u0641 \u0628\u0635\u064A\u063A\u0629 (PDF) "
          "\u0627\u0644\u0622\u0646"},
+        {"and the quotes of a placeholder in it", "hgrdlm M%sM ;u]]>",
+         "\u0627\u0644\u0642\u064A\u0645\u0629 '%s' \u0643\u0639\u062F\u062F."},
+        {"parentheses the wrong way round tell of such a line", "hgwtpm: $)ARG1(",
+         "\u0627\u0644\u0635\u0641\u062D\u0629: $(ARG1)"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
