@@ -462,6 +462,16 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         typed = deliberate ? Found{true, true} : lookUp ? Arabic(typedCore) : Found{};
         if (lookUp)
             converted = AsEnglish(text, token.english);
+        // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
+        // word: punctuation typed there, going with its neighbours.
+        std::string reading;
+        ConvertLayout(text, LayoutDirection::ToEnglish, reading);
+        if (!typed.word && !converted.word && !reading.empty() &&
+            std::none_of(reading.begin(), reading.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            token.kind = Kind::Neutral;
+            return;
+        }
     }
     // Words either way: the common one was meant, if only one of them is, unless the line says
     // otherwise.

@@ -508,6 +508,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%s' \u0643\u0639\u062F\u062F."},
         {"parentheses the wrong way round tell of such a line", "hgwtpm: $)ARG1(",
          "\u0627\u0644\u0635\u0641\u062D\u0629: $(ARG1)"},
+        {"Arabic letters that are marks on the English layout go with their words",
+         "\u0634\u0624\u0642\u062E\u0633\u0633 \u0641\u0627\u062B \u0629\u062E\u062E\u0649 "
+         "\u0632\u0632\u0632",
+         "across the moon ..."},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
