@@ -215,13 +215,13 @@ bool isLetterOrDigit(char32_t code) {
            language::IsMark(code) || (code >= 0x660 && code <= 0x669);
 }
 
-// Parentheses that close before they open (")Sun", "6L7(", "$)ARG1("): typed on the layout
-// that has them the other way round.
+// A word that starts with a closing parenthesis, ends with an opening one, or closes one before
+// it opens one (")Sun", "6L7(", "$)ARG1("): typed on the layout that has them the other way
+// round.
 bool reversedParentheses(std::string_view text) {
-    const std::size_t close = text.find(')'), open = text.rfind('(');
-    return !text.empty() &&
-           (text.front() == ')' || text.back() == '(' ||
-            (close != std::string_view::npos && open != std::string_view::npos && close < open));
+    const std::size_t close = text.find(')'), open = text.find('(');
+    return !text.empty() && (text.front() == ')' || text.back() == '(' ||
+                             (open != std::string_view::npos && close < open));
 }
 
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
@@ -657,6 +657,15 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun(").
             to = convertMarks(text, *lineTyped_, to);
+        } else if (!token.convert && reversedParentheses(text) &&
+                   std::any_of(text.begin(), text.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c));
+                   })) {
+            // A name or a number kept, its parentheses typed on the layout that has them the
+            // other way round: ")Sun", "AZERTY(", "$)ARG1(".
+            to = convertMarks(
+                text, beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic,
+                to);
         } else if (!token.convert) {
             std::memcpy(to, text.data(), text.size());
             to += text.size();

@@ -512,6 +512,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0634\u0624\u0642\u062E\u0633\u0633 \u0641\u0627\u062B \u0629\u062E\u062E\u0649 "
          "\u0632\u0632\u0632",
          "across the moon ..."},
+        {"a name kept with its parentheses the wrong way round gets them turned; a formula's "
+         "stay",
+         "\u0627\u0644\u062A\u0631\u0643\u064A\u0629 )Sun Type 6/7) SEC(x)=1/COS(x)",
+         "\u0627\u0644\u062A\u0631\u0643\u064A\u0629 (Sun Type 6/7) SEC(x)=1/COS(x)"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
