@@ -190,6 +190,17 @@ bool isMark(char32_t code) {
     return language::IsMark(code);
 }
 
+// Arabic vowel marks and nothing else.
+bool onlyVowelMarks(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        if (!d.length || !language::IsMark(d.code))
+            return false;
+        i += d.length;
+    }
+    return !text.empty();
+}
+
 // Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
 bool beyondAscii(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -419,6 +430,13 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     // No dictionary has a word this long: only its letters lean.
     const bool lookUp = text.size() <= LongestWord;
     if (letters.english == 0 && letters.arabic == 0) {
+        // Vowel marks alone are no Arabic: capitals typed on the Arabic layout ("ْ" is "X").
+        if (onlyVowelMarks(text)) {
+            token.kind = Kind::Word;
+            token.way = LayoutDirection::ToEnglish;
+            token.lean = Word;
+            return;
+        }
         // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
         token.kind = isNumber(text) ? Kind::Fixed : Kind::Neutral;
         token.way = beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;

@@ -516,6 +516,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "stay",
          "\u0627\u0644\u062A\u0631\u0643\u064A\u0629 )Sun Type 6/7) SEC(x)=1/COS(x)",
          "\u0627\u0644\u062A\u0631\u0643\u064A\u0629 (Sun Type 6/7) SEC(x)=1/COS(x)"},
+        {"a vowel mark alone is a capital typed on the Arabic layout", "\u0652 error bars",
+         "X error bars"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
