@@ -240,6 +240,11 @@ bool reversedParentheses(std::string_view text) {
 // right). A first letter just before a placeholder and a last one just after it, that type
 // marks on the other layout, too ("M%sM" is "'%s'").
 char* convertMarks(std::string_view text, LayoutDirection way, char* to) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+        std::memcpy(to, text.data(), text.size()); // a word without marks, the most of them
+        return to + text.size();
+    }
     const bool placeholder = isPlaceholder(text), reversed = reversedParentheses(text);
     bool placeholderBefore = false;
     std::string other;
@@ -364,27 +369,28 @@ void WordConverter::Classify(std::string_view line, Token& token) {
         Weigh(text, token);
         return;
     }
-    const std::string key(text);
-    if (const auto known = known_.find(key); known != known_.end()) {
-        const Token& same = known->second;
-        token.kind = same.kind;
-        token.way = same.way;
-        token.lean = same.lean;
-        token.both = same.both;
-        token.english = same.english;
+    if (const auto known = known_.find(text); known != known_.end()) {
+        const std::size_t begin = token.begin, end = token.end;
+        token = known->second;
+        token.begin = begin;
+        token.end = end;
         return;
     }
     Weigh(text, token);
-    const std::size_t bytes = sizeof(Token) + key.size() + token.english.size() + 64;
+    const std::size_t bytes = sizeof(Token) + text.size() + token.english.size() + 64;
     if (knownBytes_ + bytes > RememberedBytes) {
         known_.clear();
         knownBytes_ = 0;
     }
-    known_.emplace(key, token);
+    known_.emplace(text, token);
     knownBytes_ += bytes;
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
+    token.reversed = reversedParentheses(text);
+    token.letters = std::any_of(text.begin(), text.end(),
+                                [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    token.placeholder = isPlaceholder(text);
     // Bytes that are not UTF-8 are kept where they are and tell nothing: the word is weighed
     // without them, and converted with them in place.
     if (FirstInvalidUtf8(text) != std::string_view::npos) {
@@ -517,12 +523,6 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.kind = letters.english >= letters.arabic ? Kind::Fixed : Kind::Code;
 }
 
-bool WordConverter::HasLetters(std::string_view line, const Token& token) {
-    return std::any_of(line.begin() + static_cast<std::ptrdiff_t>(token.begin),
-                       line.begin() + static_cast<std::ptrdiff_t>(token.end),
-                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-}
-
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
     std::vector<std::size_t> words;
     for (std::size_t i = 0; i < tokens_.size(); ++i)
@@ -564,7 +564,13 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
-    lineTyped_ = FollowTheLine(line);
+    // Only a line with a word clearly mistyped may have been typed on the wrong layout.
+    lineTyped_ = std::any_of(words.begin(), words.end(),
+                             [this](std::size_t i) {
+                                 return tokens_[i].convert && tokens_[i].lean >= Clear;
+                             })
+                     ? FollowTheLine()
+                     : std::nullopt;
 
     // Every word of the line was typed on the wrong layout, and nothing with letters stays.
     const bool wholeLine =
@@ -573,9 +579,8 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
                     [this, &words](std::size_t i) {
                         return tokens_[i].convert && tokens_[i].way == tokens_[words[0]].way;
                     }) &&
-        std::none_of(tokens_.begin(), tokens_.end(), [line](const Token& token) {
-            return token.kind == Kind::Fixed && HasLetters(line, token);
-        });
+        std::none_of(tokens_.begin(), tokens_.end(),
+                     [](const Token& token) { return token.kind == Kind::Fixed && token.letters; });
     // Punctuation and other words without letters go with the words on both sides of them:
     // the nearest word before each token, then the nearest after it, in one pass each.
     constexpr std::size_t None = SIZE_MAX;
@@ -617,25 +622,22 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
 // neither way clearly follow it, and the way is returned. One mostly typed right keeps them.
 // Codes and acronyms kept as they stand (GOST, x86) count as typed right; placeholders (%s)
 // count for neither.
-std::optional<LayoutDirection> WordConverter::FollowTheLine(std::string_view line) {
+std::optional<LayoutDirection> WordConverter::FollowTheLine() {
+    std::array<std::size_t, 2> mistyped{}; // of each way
+    std::size_t right = 0, reversed = 0;
+    for (const Token& token : tokens_) {
+        if (token.reversed)
+            ++reversed;
+        else if (token.kind == Kind::Word && token.lean >= Clear && token.convert)
+            ++mistyped[token.way == LayoutDirection::ToEnglish];
+        else if ((token.kind == Kind::Word && token.lean <= -Clear && !token.convert) ||
+                 (token.kind == Kind::Fixed && token.letters && !token.placeholder))
+            ++right;
+    }
     for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
-        std::size_t mistyped = 0, right = 0, reversed = 0;
-        for (const Token& token : tokens_) {
-            const std::string_view text = line.substr(token.begin, token.end - token.begin);
-            if (reversedParentheses(text)) {
-                ++reversed;
-                continue;
-            }
-            if (token.kind == Kind::Word && token.lean >= Clear && token.convert &&
-                token.way == way)
-                ++mistyped;
-            else if ((token.kind == Kind::Word && token.lean <= -Clear && !token.convert) ||
-                     (token.kind == Kind::Fixed && HasLetters(line, token) && !isPlaceholder(text)))
-                ++right;
-        }
+        const std::size_t wrong = mistyped[way == LayoutDirection::ToEnglish];
         // Parentheses the wrong way round tell of a wrong layout, not which.
-        if (mistyped == 0 ||
-            mistyped + reversed < Most * static_cast<double>(mistyped + reversed + right))
+        if (wrong == 0 || wrong + reversed < Most * static_cast<double>(wrong + reversed + right))
             continue;
         for (Token& token : tokens_)
             if (token.way == way &&
@@ -671,11 +673,11 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         if (!token.convert && lineTyped_ == LayoutDirection::ToArabic && !beyondAscii(text) &&
-            HasLetters(line, token)) {
+            token.letters) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun(").
             to = convertMarks(text, *lineTyped_, to);
-        } else if (!token.convert && reversedParentheses(text) &&
+        } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {
                        return std::isalnum(static_cast<unsigned char>(c));
                    })) {

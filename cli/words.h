@@ -41,8 +41,10 @@ class WordConverter {
         std::size_t begin = 0, end = 0;
         Kind kind = Kind::Fixed;
         LayoutDirection way = LayoutDirection::ToArabic; // how a word converts
-        double lean = 0;     // towards converting (above 0) or keeping it
-        bool both = false;   // a word as typed and converted
+        double lean = 0;   // towards converting (above 0) or keeping it
+        bool both = false; // a word as typed and converted
+        // Parentheses the wrong way round, any ASCII letter, a placeholder.
+        bool reversed = false, letters = false, placeholder = false;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
@@ -70,8 +72,7 @@ class WordConverter {
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
-    std::optional<LayoutDirection> FollowTheLine(std::string_view line);
-    static bool HasLetters(std::string_view line, const Token& token);
+    std::optional<LayoutDirection> FollowTheLine();
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;
@@ -81,6 +82,12 @@ class WordConverter {
     // ones come again too rarely to pay for their room. A token longer than LongestWord is no
     // word of either dictionary and is not looked up: it goes with its neighbours.
     static constexpr std::size_t ShortToken = 64, RememberedBytes = 8 << 20, LongestWord = 100;
-    std::unordered_map<std::string, Token> known_;
+    struct TextHash {
+        using is_transparent = void; // looked up by the line's text, without a copy of it
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Token, TextHash, std::equal_to<>> known_;
     std::size_t knownBytes_ = 0;
 };
