@@ -1,5 +1,6 @@
 // Fuzzes the word by word decisions with a made-up lexicon: any line keeps its spaces, and
-// each word comes out as typed or converted one way or the other, never anything else.
+// each word comes out as typed, converted one way or the other, or with some of its characters
+// converted one way (its marks), never anything else.
 #include "implementations.h"
 #include "madeup_lexicon.h"
 #include "words.h"
@@ -27,6 +28,26 @@ std::vector<std::string> pieces(std::string_view text) {
         i = end;
     }
     return found;
+}
+
+// Whether `out` is `typed` with each character as it stands or as the layout converts it `way`.
+bool partlyConverted(std::string_view typed, std::string_view out, LayoutDirection way) {
+    std::size_t at = 0;
+    std::string converted;
+    for (std::size_t i = 0; i < typed.size();) {
+        const Decoded d = DecodeUtf8(typed, i);
+        const std::string_view character = typed.substr(i, d.length ? d.length : 1);
+        i += character.size();
+        converted.clear();
+        ConvertLayout(character, way, converted);
+        if (out.substr(at, character.size()) == character)
+            at += character.size();
+        else if (out.substr(at, converted.size()) == converted)
+            at += converted.size();
+        else
+            return false;
+    }
+    return at == out.size();
 }
 
 } // namespace
@@ -69,6 +90,8 @@ int testOne(const std::uint8_t* data, std::size_t size) {
         bool known = after[i] == typed || after[i] == arabic || after[i] == english;
         for (const std::string& reading : EnglishReadings(typed, 16))
             known = known || after[i] == reading;
+        known = known || partlyConverted(typed, after[i], LayoutDirection::ToArabic) ||
+                partlyConverted(typed, after[i], LayoutDirection::ToEnglish);
         if (!known)
             std::abort();
     }
