@@ -138,8 +138,9 @@ def memory():
 
 def words_figures():
     """--to auto word by word against the per-line rule, on the development set's lines mistyped
-    three ways (whole lines, about 40 % of the words of a line, one word of a line) and typed
-    right; for each source and for all of them."""
+    three ways (whole lines, about 40 % of the words of a line, one word of a line), typed
+    right, and Arabic lines with English words typed with either layout on; for each source
+    and for all of them."""
     found = devset.sources(work)
     samples = devset.samples(found)
     rules = {"word by word": [], "per line": ["--by", "lines"]}
@@ -187,9 +188,11 @@ def words_figures():
         for rule in rules:
             right, changed, b_gh = measure(rule, lambda s: source in ("all", s))
             print("words, %s, %s: whole lines %.1f%%, some words %.1f%%, one word %.1f%%, "
+                  "mixed lines %.1f%% (English layout on) and %.1f%% (Arabic layout on), "
                   "correct words changed %.2f%%, English words with b or gh %.1f%%" % (
                       source, rule, right["whole lines"] * 100, right["some words"] * 100,
-                      right["one word"] * 100, changed * 100, b_gh * 100))
+                      right["one word"] * 100, right["mixed, English layout on"] * 100,
+                      right["mixed, Arabic layout on"] * 100, changed * 100, b_gh * 100))
             results[rule] = (right, changed, b_gh)
     word, line = results["word by word"], results["per line"]
     figure("auto, whole lines restored: %.1f%% (per-line rule %.1f%%)" % (
@@ -200,6 +203,11 @@ def words_figures():
     figure("auto, lines with some words mistyped fully right: %.1f%% (per-line rule %.1f%%)" % (
         partly * 100, (line[0]["some words"] + line[0]["one word"]) / 2 * 100), "97 %",
         partly / 0.97, ">= 1")
+    mixed = (word[0]["mixed, English layout on"] + word[0]["mixed, Arabic layout on"]) / 2
+    figure("auto, Arabic lines with English words, either layout on: %.1f%% (per-line rule "
+           "%.1f%%)" % (mixed * 100, (line[0]["mixed, English layout on"] +
+                                      line[0]["mixed, Arabic layout on"]) / 2 * 100), "95 %",
+           mixed / 0.95, ">= 1")
     figure("auto, correct words changed: %.2f%% (per-line rule %.2f%%)" % (
         word[1] * 100, line[1] * 100), "0.1 %", word[1] / 0.001, "<= 1")
     figure("auto, English words with b or gh typed on Arabic restored: %.1f%% (per-line rule "

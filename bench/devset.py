@@ -138,13 +138,20 @@ def split(line):
     return re.split(r"(\s+)", line)
 
 
+def latin(token):
+    return sum("a" <= c.lower() <= "z" for c in token) >= 2
+
+
 def samples(found):
     """The lines mistyped four ways: whole lines, about 40 % of the words of a line, one word
-    of a line, and none (typed right). {mode: [(source, language, original tokens, typed
+    of a line, and none (typed right); and the Arabic lines with English words in them typed
+    as people write them, the English layout on (the Arabic words and marks mistyped) or the
+    Arabic one (the English words mistyped). {mode: [(source, language, original tokens, typed
     tokens, indices of the mistyped tokens)]}."""
     by_char = mistypers()
     chance = random.Random(2026)
-    out = {"whole lines": [], "some words": [], "one word": [], "typed right": []}
+    out = {"whole lines": [], "some words": [], "one word": [], "typed right": [],
+           "mixed, English layout on": [], "mixed, Arabic layout on": []}
     for source, languages in found.items():
         for language, originals in languages.items():
             keys = by_char[language]
@@ -164,4 +171,18 @@ def samples(found):
                 one = {chance.choice(words)}
                 out["one word"].append((source, language, tokens, [
                     mistype(t, keys) if i in one else t for i, t in enumerate(tokens)], one))
+    for source, languages in found.items():
+        for line in languages.get("arabic", []):
+            tokens = split(line)
+            english = {i for i, t in enumerate(tokens) if t.strip() and latin(t)}
+            arabic = {i for i, t in enumerate(tokens) if t.strip() and i not in english and
+                      mistype(t, by_char["arabic"]) != t}
+            if not english or not arabic:
+                continue
+            out["mixed, English layout on"].append((source, "arabic", tokens, [
+                mistype(t, by_char["arabic"]) if i in arabic else t
+                for i, t in enumerate(tokens)], arabic))
+            out["mixed, Arabic layout on"].append((source, "arabic", tokens, [
+                mistype(t, by_char["english"]) if i in english else t
+                for i, t in enumerate(tokens)], english))
     return out

@@ -134,7 +134,7 @@ std::size_t printfLength(std::string_view token, std::size_t at) {
     return letter ? k + 1 - at : 0;
 }
 
-// A placeholder of a program's messages: %s, %lu, %1$d, %Y, &lt;, &#160;.
+// A placeholder of a program's messages: %s, %lu, %1$d, %Y, $(ARG1), &lt;, &#160;.
 bool isPlaceholder(std::string_view token) {
     // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
     bool braces = false, lettersOutside = false;
@@ -158,6 +158,14 @@ bool isPlaceholder(std::string_view token) {
     for (std::size_t i = 0; i + 1 < token.size(); ++i) {
         if (printfLength(token, i) != 0) {
             return true;
+        } else if (token[i] == '$' && token[i + 1] == '(') {
+            // "$(ARG1)", "$(ERR)": capitals and digits in parentheses.
+            std::size_t k = i + 2;
+            while (k < token.size() && (std::isupper(static_cast<unsigned char>(token[k])) ||
+                                        isDigit(token[k]) || token[k] == '_'))
+                ++k;
+            if (k > i + 2 && k < token.size() && token[k] == ')')
+                return true;
         } else if (token[i] == '&') {
             // Looked for only as far as an entity goes, so that "&&&…" stays linear.
             const std::size_t end = token.substr(i, 9).find(';');
@@ -188,6 +196,18 @@ bool isCapitals(std::string_view word) {
 
 bool isMark(char32_t code) {
     return language::IsMark(code);
+}
+
+// How many of the marks around `core` in `reading` (an English reading of Arabic letters) the
+// Arabic layout types as letters: "[" and "." of "[hi." are "ج" and "ز".
+std::size_t lettersLeftOut(std::string_view reading, std::string_view core) {
+    const std::size_t at = reading.find(core);
+    if (core.empty() || at == std::string_view::npos)
+        return 0;
+    std::string around;
+    ConvertLayout(reading.substr(0, at), LayoutDirection::ToArabic, around);
+    ConvertLayout(reading.substr(at + core.size()), LayoutDirection::ToArabic, around);
+    return CountLetters(around).arabic;
 }
 
 // Arabic vowel marks and nothing else.
@@ -345,7 +365,9 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
             return {true, false};
         }
         const std::string core = englishCore(candidate);
-        const Found found = English(core);
+        // A word found only by leaving out two letters typed at its ends ("جاهز" is "[hi.")
+        // is none.
+        const Found found = lettersLeftOut(candidate, core) >= 2 ? Found{} : English(core);
         if (readings.size() == 1) {
             reading = std::move(candidate);
             return found;
@@ -477,11 +499,17 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     } else {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToEnglish;
-        // The tatweel after a letter and the zero-width non-joiner are typed on purpose, and
-        // only in Arabic: "لـ".
+        // The tatweel after a letter, at the end or before what is not Arabic, and the
+        // zero-width non-joiner are typed on purpose, and only in Arabic: "الـ", "لـCtrl". In the
+        // middle of letters it is more likely a J typed on the Arabic layout.
         const std::size_t tatweel = text.find("\u0640");
-        const bool deliberate = (tatweel != std::string_view::npos && tatweel > 0) ||
-                                text.find("\u200C") != std::string_view::npos;
+        const bool prefix = [&] {
+            if (tatweel == std::string_view::npos || tatweel == 0)
+                return false;
+            const Decoded after = DecodeUtf8(text, tatweel + 2);
+            return !after.length || !(language::IsLetter(after.code) || isMark(after.code));
+        }();
+        const bool deliberate = prefix || text.find("\u200C") != std::string_view::npos;
         typedCore = arabicCore(text);
         typed = deliberate ? Found{true, true} : lookUp ? Arabic(typedCore) : Found{};
         if (lookUp)

@@ -518,6 +518,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u062A\u0631\u0643\u064A\u0629 (Sun Type 6/7) SEC(x)=1/COS(x)"},
         {"a vowel mark alone is a capital typed on the Arabic layout", "\u0652 error bars",
          "X error bars"},
+        {"a placeholder typed on the Arabic layout ('$(ARG1)'); an Arabic word is not read as "
+         "English by leaving out its first and last letters ('[hi.')",
+         "\u0627\u0644\u062C\u0632\u0621 $)\u0650\u064C\u0644\u06231( \u063A\u064A\u0631 "
+         "\u062C\u0627\u0647\u0632",
+         "\u0627\u0644\u062C\u0632\u0621 $(ARG1) \u063A\u064A\u0631 \u062C\u0627\u0647\u0632"},
+        {"a tatweel in the middle of letters is a J typed on the Arabic layout",
+         "%\u00D7\u0644\u0622\u0640\u064F}\u0644\u0625\u0622\u0650'\u064F "
+         "\u0645\u062D\u062F\u0651\u062F",
+         "%OBJECTNAME \u0645\u062D\u062F\u0651\u062F"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
