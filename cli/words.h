@@ -29,7 +29,8 @@ class WordConverter {
     // Writes `line` at `to`, which has room for ConvertedBound(line.size()) bytes, and
     // returns the end of what was written. A word that is a word as typed stays, a word whose
     // conversion is a word is converted, and the other words go the way the words around them
-    // went. Numbers, addresses, acronyms, placeholders and codes with digits stay. When no word
+    // went; in a line mostly typed on the wrong layout, they and its marks go with the line.
+    // Numbers, addresses, acronyms, placeholders and codes with digits stay. When no word
     // tells either way, the words go `lineWay`, the way the line's letters say (none: they
     // stay).
     char* Convert(std::string_view line, std::optional<LayoutDirection> lineWay, char* to);
