@@ -210,6 +210,24 @@ std::size_t lettersLeftOut(std::string_view reading, std::string_view core) {
     return CountLetters(around).arabic;
 }
 
+// Whether Arabic could not be written so: a word beginning with a vowel mark, or two marks in
+// a row without SHADDA ("يلآٍُِ" is "dBASE" typed on the Arabic layout).
+bool noArabicMarks(std::string_view word) {
+    char32_t before = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        const Decoded d = DecodeUtf8(word, i);
+        if (!d.length)
+            return false;
+        if (language::IsMark(d.code) &&
+            (i == 0 || (language::IsMark(before) && before != language::Shadda &&
+                        d.code != language::Shadda)))
+            return true;
+        before = d.code;
+        i += d.length;
+    }
+    return false;
+}
+
 // Arabic vowel marks and nothing else.
 bool onlyVowelMarks(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -325,14 +343,16 @@ WordConverter::Found WordConverter::English(const std::string& core) {
     return {letters >= 2 && vowels > 0 && lexicon_.English(core), false};
 }
 
-// The same in Arabic, where a word cannot begin with a vowel mark; two letters will do.
+// The same in Arabic, where marks go only where Arabic has them; two letters will do.
 WordConverter::Found WordConverter::Arabic(const std::string& core) {
     if (commonArabic(core))
         return {true, true};
+    if (noArabicMarks(core))
+        return {};
     std::size_t letters = 0;
     for (std::size_t i = 0; i < core.size();) {
         const Decoded d = DecodeUtf8(core, i);
-        if (!d.length || (i == 0 && isMark(d.code)))
+        if (!d.length)
             return {};
         letters += language::IsLetter(d.code);
         i += d.length;
@@ -341,9 +361,7 @@ WordConverter::Found WordConverter::Arabic(const std::string& core) {
 }
 
 double WordConverter::ArabicLook(const std::string& core) {
-    // A vowel mark cannot begin a word.
-    const Decoded first = DecodeUtf8(core, 0);
-    return first.length && isMark(first.code) ? -3.0 : lexicon_.ArabicLook(core);
+    return noArabicMarks(core) ? -3.0 : lexicon_.ArabicLook(core);
 }
 
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {

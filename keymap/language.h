@@ -14,6 +14,8 @@ constexpr char32_t BlockStart = 0x0600, BlockEnd = 0x0700;
 constexpr char32_t FirstLetter = 0x0621, LastLetter = 0x064A;
 constexpr char32_t FirstMark = 0x064B, LastMark = 0x0652;
 constexpr char32_t Tatweel = 0x0640;
+// SHADDA, the one mark that another may follow on the same letter.
+constexpr char32_t Shadda = 0x0651;
 // LAM, which an alef after it may join into one key's pair.
 constexpr char32_t Lam = 0x0644;
 

@@ -527,6 +527,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "%\u00D7\u0644\u0622\u0640\u064F}\u0644\u0625\u0622\u0650'\u064F "
          "\u0645\u062D\u062F\u0651\u062F",
          "%OBJECTNAME \u0645\u062D\u062F\u0651\u062F"},
+        {"two vowel marks in a row are no Arabic: a name typed on the Arabic layout; SHADDA "
+         "and a vowel are",
+         "\u0623\u0639\u062F\u0651 \u0627\u062A\u0651\u0635\u0627\u0644 "
+         "\u064A\u0644\u0622\u0650\u064D\u064F",
+         "\u0623\u0639\u062F\u0651 \u0627\u062A\u0651\u0635\u0627\u0644 dBASE"},
         {"an acronym typed right makes the line no longer typed wrong throughout",
          "hgv,sdm (GOST 14289-88)", "\u0627\u0644\u0631\u0648\u0633\u064A\u0629 (GOST 14289-88)"},
         {"an Arabic comma glued to an English word goes with the word", "hello\u060C how are you",
