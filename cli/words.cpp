@@ -218,9 +218,8 @@ bool noArabicMarks(std::string_view word) {
         const Decoded d = DecodeUtf8(word, i);
         if (!d.length)
             return false;
-        if (language::IsMark(d.code) &&
-            (i == 0 || (language::IsMark(before) && before != language::Shadda &&
-                        d.code != language::Shadda)))
+        if (isMark(d.code) && (i == 0 || (isMark(before) && before != language::Shadda &&
+                                          d.code != language::Shadda)))
             return true;
         before = d.code;
         i += d.length;
@@ -232,7 +231,7 @@ bool noArabicMarks(std::string_view word) {
 bool onlyVowelMarks(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = DecodeUtf8(text, i);
-        if (!d.length || !language::IsMark(d.code))
+        if (!d.length || !isMark(d.code))
             return false;
         i += d.length;
     }
@@ -261,7 +260,7 @@ std::string englishOf(std::string_view text) {
 // A letter or a digit of either language, or a vowel mark.
 bool isLetterOrDigit(char32_t code) {
     return (code < 0x80 && std::isalnum(static_cast<int>(code))) || language::IsLetter(code) ||
-           language::IsMark(code) || (code >= 0x660 && code <= 0x669);
+           isMark(code) || language::IsDigit(code);
 }
 
 // A word that starts with a closing parenthesis, ends with an opening one, or closes one before
@@ -277,13 +276,14 @@ bool reversedParentheses(std::string_view text) {
 // its letters and digits as they stand; parentheses only the wrong way round ("fflush()" is
 // right). A first letter just before a placeholder and a last one just after it, that type
 // marks on the other layout, too ("M%sM" is "'%s'").
-char* convertMarks(std::string_view text, LayoutDirection way, char* to) {
+// `placeholder` and `reversed` say what isPlaceholder and reversedParentheses say of it.
+char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder, bool reversed,
+                   char* to) {
     if (std::all_of(text.begin(), text.end(),
                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
         std::memcpy(to, text.data(), text.size()); // a word without marks, the most of them
         return to + text.size();
     }
-    const bool placeholder = isPlaceholder(text), reversed = reversedParentheses(text);
     bool placeholderBefore = false;
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
@@ -427,10 +427,6 @@ void WordConverter::Classify(std::string_view line, Token& token) {
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
-    token.reversed = reversedParentheses(text);
-    token.letters = std::any_of(text.begin(), text.end(),
-                                [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-    token.placeholder = isPlaceholder(text);
     // Bytes that are not UTF-8 are kept where they are and tell nothing: the word is weighed
     // without them, and converted with them in place.
     if (FirstInvalidUtf8(text) != std::string_view::npos) {
@@ -452,7 +448,11 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     const bool hasDigit = std::any_of(text.begin(), text.end(), isDigit);
     Found typed, converted;
     std::string typedCore, convertedCore; // the word as typed, and what its keys type in Arabic
-    if (isPlaceholder(text)) {
+    token.reversed = reversedParentheses(text);
+    token.letters = std::any_of(text.begin(), text.end(),
+                                [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    token.placeholder = isPlaceholder(text);
+    if (token.placeholder) {
         token.kind = Kind::Fixed;
         return;
     }
@@ -520,11 +520,12 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // The tatweel after a letter, at the end or before what is not Arabic, and the
         // zero-width non-joiner are typed on purpose, and only in Arabic: "الـ", "لـCtrl". In the
         // middle of letters it is more likely a J typed on the Arabic layout.
-        const std::size_t tatweel = text.find("\u0640");
+        constexpr std::string_view TatweelUtf8 = "\u0640";
+        const std::size_t tatweel = text.find(TatweelUtf8);
         const bool prefix = [&] {
             if (tatweel == std::string_view::npos || tatweel == 0)
                 return false;
-            const Decoded after = DecodeUtf8(text, tatweel + 2);
+            const Decoded after = DecodeUtf8(text, tatweel + TatweelUtf8.size());
             return !after.length || !(language::IsLetter(after.code) || isMark(after.code));
         }();
         const bool deliberate = prefix || text.find("\u200C") != std::string_view::npos;
@@ -534,8 +535,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             converted = AsEnglish(text, token.english);
         // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
         // word: punctuation typed there, going with its neighbours.
-        std::string reading;
-        ConvertLayout(text, LayoutDirection::ToEnglish, reading);
+        const std::string& reading = token.english;
         if (!typed.word && !converted.word && !reading.empty() &&
             std::none_of(reading.begin(), reading.end(),
                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
@@ -722,7 +722,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             token.letters) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun(").
-            to = convertMarks(text, *lineTyped_, to);
+            to = convertMarks(text, *lineTyped_, token.placeholder, token.reversed, to);
         } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {
                        return std::isalnum(static_cast<unsigned char>(c));
@@ -731,7 +731,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             // other way round: ")Sun", "AZERTY(", "$)ARG1(".
             to = convertMarks(
                 text, beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic,
-                to);
+                token.placeholder, token.reversed, to);
         } else if (!token.convert) {
             std::memcpy(to, text.data(), text.size());
             to += text.size();

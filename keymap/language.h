@@ -25,6 +25,10 @@ constexpr bool IsLetter(char32_t code) {
 constexpr bool IsMark(char32_t code) {
     return code >= FirstMark && code <= LastMark;
 }
+// Its own digits, ARABIC-INDIC ZERO to NINE.
+constexpr bool IsDigit(char32_t code) {
+    return code >= 0x0660 && code <= 0x0669;
+}
 
 // The block in UTF-8: four lead bytes, each followed by one continuation byte.
 constexpr unsigned char BlockLead = 0xC0 | (BlockStart >> 6);
