@@ -18,7 +18,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import devset  # noqa: E402
-from devset import corpus, keyboards, mistype  # noqa: E402
+from devset import corpus, mistype, mistypers  # noqa: E402
 
 program, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
@@ -34,14 +34,12 @@ def run(arguments, data):
 
 
 def real_text():
-    typed = keyboards()
-    english_to_arabic = {e: a for e, a in typed.values() if e != a}
-    arabic_to_english = {a: e for e, a in typed.values() if e != a}
+    keys_of = mistypers()
     pairs = corpus()
     print("real text: %d lines from this machine's Arabic catalogs" % len(pairs))
     for direction, originals, by_char in (
-            ("arabic", [a for _, a in pairs], arabic_to_english),
-            ("english", [e for e, _ in pairs], english_to_arabic)):
+            ("arabic", [a for _, a in pairs], keys_of["arabic"]),
+            ("english", [e for e, _ in pairs], keys_of["english"])):
         mistyped = "\n".join(mistype(line, by_char) for line in originals) + "\n"
         for keys in ("pairs", "layout"):
             restored = run(["--to", direction, "--keys", keys],
@@ -248,8 +246,7 @@ def word_limits():
     chance = random.Random(19)
     english = [w.split("/")[0] for w in open("/usr/share/hunspell/en_US.dic").read().split("\n")[1:]
                if w and w.isalpha()]
-    typed = keyboards()
-    english_to_arabic = {e: a for e, a in typed.values() if e != a}
+    english_to_arabic = mistypers()["english"]
     words_line, length = [], 0
     while length < 1 << 20:
         word = chance.choice(english)
