@@ -1,10 +1,16 @@
-// Found where Debian's hunspell-en-us and hunspell-ar put them, or where DICPATH says.
+// Found where Debian's hunspell-en-us and hunspell-ar put them (on Windows, in the dictionaries
+// folder beside the program), or where DICPATH says.
 #include "dictionaries.h"
 
+#include "files.h"
 #include "language.h"
 
 #include <hunspell/hunspell.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <tuple>
 #include <vector>
 
@@ -23,24 +27,81 @@ namespace {
 // starts again, so that memory stays bounded whatever the input.
 constexpr std::size_t ShortWord = 64, RememberedBytes = 4 << 20, EntryBytes = 64;
 
+#ifdef _WIN32
+constexpr char ListSeparator = ';';
+#else
+constexpr char ListSeparator = ':';
+#endif
+
 std::vector<std::string> dicpathFolders() {
     std::vector<std::string> folders;
-    if (const char* path = std::getenv("DICPATH")) {
-        std::string list = path;
-        for (std::size_t start = 0; start <= list.size();) {
-            const std::size_t colon = std::min(list.find(':', start), list.size());
+    if (const std::optional<std::string> list = Environment("DICPATH")) {
+        for (std::size_t start = 0; start <= list->size();) {
+            const std::size_t colon = std::min(list->find(ListSeparator, start), list->size());
             if (colon > start)
-                folders.push_back(list.substr(start, colon - start));
+                folders.push_back(list->substr(start, colon - start));
             start = colon + 1;
         }
     }
     return folders;
 }
 
-const std::vector<std::string> SystemFolders = {"/usr/share/hunspell", "/usr/share/myspell",
-                                                "/usr/share/myspell/dicts",
-                                                "/usr/local/share/hunspell"};
+std::vector<std::string> systemFolders() {
+#ifdef _WIN32
+    return {Inside(ProgramFolder(), "dictionaries")};
+#else
+    return {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts",
+            "/usr/local/share/hunspell"};
+#endif
+}
 
+#ifdef _WIN32
+// The code page of an encoding as iconv names it; nothing for one Windows does not have.
+std::optional<UINT> codePage(const std::string& encoding) {
+    static const std::pair<const char*, UINT> named[] = {
+        {"UTF-8", CP_UTF8}, {"utf-8", CP_UTF8}, {"UTF8", CP_UTF8}, {"CP1251", 1251},
+        {"KOI8-R", 20866},  {"KOI8-U", 21866},  {"TIS-620", 874},  {"ISCII-DEVANAGARI", 57002}};
+    for (const auto& [name, page] : named)
+        if (encoding == name)
+            return IsValidCodePage(page) ? std::optional(page) : std::nullopt;
+    // ISO8859-N and ISO-8859-N: code pages 28591 to 28605, where Windows has them.
+    for (const char* prefix : {"ISO8859-", "ISO-8859-"})
+        if (encoding.starts_with(prefix)) {
+            const int part = std::atoi(encoding.c_str() + std::strlen(prefix));
+            const UINT page = 28590 + static_cast<UINT>(part);
+            if (part >= 1 && part <= 15 && IsValidCodePage(page))
+                return page;
+        }
+    return std::nullopt;
+}
+
+std::optional<std::string> recode(std::string_view text, const std::string& from,
+                                  const std::string& to) {
+    const std::optional<UINT> in = codePage(from), out = codePage(to);
+    if (!in || !out)
+        return std::nullopt;
+    if (text.empty())
+        return std::string();
+    const int units = MultiByteToWideChar(*in, MB_ERR_INVALID_CHARS, text.data(),
+                                          static_cast<int>(text.size()), nullptr, 0);
+    if (units == 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(*in, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        wide.data(), units);
+    // No nearest character for one the other encoding lacks: that is no word of it.
+    const DWORD flags = *out == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL lacking = FALSE;
+    BOOL* lacks = *out == CP_UTF8 ? nullptr : &lacking;
+    const int bytes =
+        WideCharToMultiByte(*out, flags, wide.data(), units, nullptr, 0, nullptr, lacks);
+    if (bytes == 0 || lacking)
+        return std::nullopt;
+    std::string result(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(*out, flags, wide.data(), units, result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+#else
 // `text` from one encoding to another; nothing when a character has no place in the other.
 std::optional<std::string> recode(std::string_view text, const std::string& from,
                                   const std::string& to) {
@@ -58,6 +119,7 @@ std::optional<std::string> recode(std::string_view text, const std::string& from
     out.resize(out.size() - outLeft);
     return out;
 }
+#endif
 
 // The encoding iconv knows for what an affix file's SET line says (ISO8859-1 without one).
 std::string encodingOf(const std::string& set) {
@@ -76,7 +138,7 @@ bool isUtf8(const std::string& encoding) {
 
 // The start of a file: all of it, or its first `lines` lines (and a little more).
 std::string readHead(const std::string& path, std::size_t lines, int& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path);
     if (!file) {
         error = errno;
         return {};
@@ -142,11 +204,9 @@ std::optional<std::string> unusable(const std::string& base, std::string& encodi
 // The path of `name` without its .aff and .dic, from the first folder that has both.
 std::optional<std::string> find(const std::vector<std::string>& folders, const char* name) {
     for (const std::string& folder : folders) {
-        const std::filesystem::path base = std::filesystem::path(folder) / name;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(base.string() + ".aff", error) &&
-            std::filesystem::is_regular_file(base.string() + ".dic", error))
-            return base.string();
+        const std::string base = Inside(folder, name);
+        if (IsRegularFile(base + ".aff") && IsRegularFile(base + ".dic"))
+            return base;
     }
     return std::nullopt;
 }
@@ -195,11 +255,14 @@ double LetterModel::Look(const std::string& word) {
 
 void LetterModel::Read() {
     std::vector<double> counts(static_cast<std::size_t>(symbols_ * symbols_), 0.0);
-    std::ifstream list(dic_);
+    int error = 0;
+    const std::string list = readHead(dic_, SIZE_MAX, error);
     std::vector<std::string> words;
-    std::string line;
-    std::getline(list, line); // the number of words
-    while (std::getline(list, line)) {
+    // After the first line, the number of words.
+    for (std::size_t start = list.find('\n'); start < list.size();) {
+        const std::size_t end = std::min(list.find('\n', start + 1), list.size());
+        const std::string line = list.substr(start + 1, end - start - 1);
+        start = end;
         // Words of the language's letters only: other characters keep just the smallest
         // probability.
         std::string word = line.substr(0, line.find('/'));
@@ -263,8 +326,20 @@ Dictionaries::Dictionaries(const std::string& english, const std::string& englis
       englishLetters_(english + ".dic", englishEncoding, englishSymbol, EnglishSymbols),
       arabicLetters_(arabic + ".dic", arabicEncoding, arabicSymbol, ArabicSymbols) {}
 
+namespace {
+// The name hunspell opens: on Windows in its long form, which it opens by the wide name.
+std::string forHunspell(const std::string& path) {
+#ifdef _WIN32
+    return LongName(path);
+#else
+    return path;
+#endif
+}
+} // namespace
+
 Speller::Speller(const std::string& path, std::string encoding)
-    : handle_(Hunspell_create((path + ".aff").c_str(), (path + ".dic").c_str())),
+    : handle_(
+          Hunspell_create(forHunspell(path + ".aff").c_str(), forHunspell(path + ".dic").c_str())),
       encoding_(std::move(encoding)) {}
 
 Speller::~Speller() {
@@ -300,7 +375,8 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
     const std::vector<std::string> asked = folder ? std::vector{*folder} : dicpathFolders();
     std::vector<std::string> folders = asked;
     if (!folder)
-        folders.insert(folders.end(), SystemFolders.begin(), SystemFolders.end());
+        for (std::string& system : systemFolders())
+            folders.push_back(std::move(system));
     const std::optional<std::string> english = find(folders, language::EnglishDictionary);
     const std::optional<std::string> arabic = find(folders, language::ArabicDictionary);
     Loaded loaded;
@@ -342,10 +418,6 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
     for (const std::string& searched : folders)
         where += (where.empty() ? "" : ", ") + searched;
     using namespace language;
-    const std::string packages = !english && !arabic
-                                     ? std::string(EnglishPackage) + " and " + ArabicPackage
-                                 : !english ? EnglishPackage
-                                            : ArabicPackage;
     loaded.problem =
         (!english && !arabic ? std::string("the English (") + EnglishDictionary + ") and Arabic (" +
                                    ArabicDictionary + ") dictionaries"
@@ -354,7 +426,16 @@ Dictionaries::Loaded Dictionaries::Load(const std::optional<std::string>& folder
         " not found in " + where;
     // Where the user said to look, a dictionary missing there is an error.
     loaded.error = !asked.empty();
-    if (!loaded.error)
-        loaded.problem += std::string("; install ") + packages;
+    if (!loaded.error) {
+#ifdef _WIN32
+        loaded.problem += "; they come in the dictionaries folder of Kolvix's zip";
+#else
+        loaded.problem +=
+            std::string("; install ") + (!english && !arabic
+                                             ? std::string(EnglishPackage) + " and " + ArabicPackage
+                                         : !english ? EnglishPackage
+                                                    : ArabicPackage);
+#endif
+    }
     return loaded;
 }

@@ -2,6 +2,7 @@
 #include "files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -27,6 +28,15 @@ std::wstring wide(const std::string& utf8) {
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
                         length);
     return text;
+}
+
+std::string narrow(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length,
+                        nullptr, nullptr);
+    return utf8;
 }
 
 bool identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
@@ -78,6 +88,68 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &s) == 0;
 #endif
 }
+
+bool IsRegularFile(const std::string& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+#else
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+#endif
+}
+
+std::string Inside(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+    const bool separated = folder.ends_with('\\') || folder.ends_with('/');
+    return folder + (separated ? "" : "\\") + name;
+#else
+    return folder + (folder.ends_with('/') ? "" : "/") + name;
+#endif
+}
+
+std::optional<std::string> Environment(const char* name) {
+#ifdef _WIN32
+    const wchar_t* value = _wgetenv(wide(name).c_str());
+    if (!value)
+        return std::nullopt;
+    return narrow(value);
+#else
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+#ifdef _WIN32
+std::string ProgramFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    return narrow(name.substr(0, name.find_last_of(L"\\/")));
+}
+
+std::string LongName(const std::string& path) {
+    const std::wstring given = wide(path);
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
+    if (full.starts_with(L"\\\\?\\"))
+        return narrow(full);
+    if (full.starts_with(L"\\\\")) // a share: \\server\share
+        return "\\\\?\\UNC\\" + narrow(full.substr(2));
+    return "\\\\?\\" + narrow(full);
+}
+#endif
 
 #ifndef _WIN32
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // Opens for binary reading; nullptr with errno set when it cannot.
@@ -11,6 +12,17 @@ void UseBinaryStandardStreams();
 // Whether two names lead to the same file (both must exist).
 bool SameFile(const std::string& a, const std::string& b);
 bool Exists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// `name` inside `folder`, with the system's separator.
+std::string Inside(const std::string& folder, const std::string& name);
+// An environment variable's value in UTF-8; nothing when it is not set.
+std::optional<std::string> Environment(const char* name);
+#ifdef _WIN32
+// The folder of the running program.
+std::string ProgramFolder();
+// The full name with the \\?\ prefix, which takes any length and is not read in a code page.
+std::string LongName(const std::string& path);
+#endif
 
 // The file that -o names, written the way a careful tool writes it.
 // - A regular file (or one to be made) is written beside its place and moved there only on

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs. Idempotent: a machine that
-# already has them all returns at once without asking apt anything.
+# Installs every Debian 12 package the project needs, then fetches hunspell's source for the
+# Windows builds. Idempotent: a machine that already has them all returns at once without
+# asking apt anything.
 set -euo pipefail
 
 packages=(
@@ -23,7 +24,7 @@ locale -a 2>/dev/null | grep -qx ar_SA.utf8 || missing+=(ar_SA.UTF-8-locale)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && exec "$(dirname "$0")/fetch-hunspell"
 
 echo "setup: installing ${missing[*]}"
 sudo=""
@@ -37,3 +38,4 @@ if ! locale -a 2>/dev/null | grep -qx ar_SA.utf8; then
     grep -qx 'ar_SA.UTF-8 UTF-8' /etc/locale.gen || echo 'ar_SA.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     $sudo locale-gen >/dev/null
 fi
+exec "$(dirname "$0")/fetch-hunspell"
