@@ -6,9 +6,7 @@
 #include "stream.h"
 #include "version.h"
 
-#ifdef KOLVIX_DICTIONARIES
 #include "dictionaries.h"
-#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,19 +36,26 @@ const char* const help =
     "                          only once everything succeeded, keeping its mode, owner and\n"
     "                          links; a device or a pipe is written directly; FILE may not\n"
     "                          be one of the inputs\n"
-#ifdef KOLVIX_DICTIONARIES
     "  -b, --by=UNIT         how --to auto decides: words (the default; needs --keys\n"
     "                          layout) or lines\n"
     "  -d, --dictionaries=DIR  the folder of hunspell's en_US and ar dictionaries (by\n"
+#ifdef _WIN32
+    "                          default DICPATH's folders, separated by ';', then the\n"
+    "                          dictionaries folder beside this program)\n"
+#else
     "                          default the system's: DICPATH, /usr/share/hunspell, ...)\n"
 #endif
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
-#ifdef KOLVIX_DICTIONARIES
     "With --to auto and the whole layout, each word is looked up in the English and Arabic\n"
+#ifdef _WIN32
+    "spelling dictionaries (Debian's, in the dictionaries folder beside this program;\n"
+    "en_GB there adds British spellings): a word that is a word as typed stays, a word\n"
+#else
     "spelling dictionaries (packages hunspell-en-us and hunspell-ar; hunspell-en-gb adds\n"
     "British spellings where it is installed): a word that is a word as typed stays, a word\n"
+#endif
     "whose conversion is a word is converted, and a word that is both or neither goes the\n"
     "way the words around it went. Numbers, addresses and acronyms stay.\n"
     "A line in which nothing tells either way, every line with --by lines, and every line\n"
@@ -58,22 +63,14 @@ const char* const help =
     "of (a line with as many of each is left as it is). Dictionaries that were asked for\n"
     "(--dictionaries, DICPATH) and are missing, or any that cannot be read, are an error;\n"
     "en_GB is left out when it cannot be used.\n"
-#else
-    "With --to auto, each line goes towards the layout it has fewer letters of (a line\n"
-    "with as many of each is left as it is).\n"
-#endif
     "\n"
     "Line ends and a byte order mark are kept; an input that starts with UTF-16's byte\n"
     "order mark (as Windows Notepad saves \"Unicode\") is read as UTF-16 and written back\n"
     "in it. Bytes that are not UTF-8 pass through unchanged; the first of them is reported\n"
     "as FILE:LINE:COLUMN, with a word when the input reads as the other encoding.\n"
     "On the Arabic layout one key types LAM and ALEF together, so converting towards\n"
-    "English gives \"b\" for them\n"
-#ifdef KOLVIX_DICTIONARIES
-    "(with --to auto: or \"gh\", where the English dictionary says so).\n"
-#else
-    "(\"g\" and \"h\" would type them too).\n"
-#endif
+    "English gives \"b\" for them (with --to auto: or \"gh\", where the English\n"
+    "dictionary says so).\n"
     "\n"
     "KOLVIX_IMPLEMENTATION=portable (or avx512) in the environment chooses how the text is\n"
     "converted; by default the fastest this processor has. The result is the same.\n"
@@ -85,11 +82,8 @@ const char* const help =
     "                                           the selected text, converted, on the clipboard\n"
     "\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or written, 2 for a\n"
-    "usage error"
-#ifdef KOLVIX_DICTIONARIES
-    " or dictionaries that cannot be used"
-#endif
-    ".\nA signal ends it as that signal does, the output file left as it was.\n";
+    "usage error or dictionaries that cannot be used.\n"
+    "A signal ends it as that signal does, the output file left as it was.\n";
 
 struct Arguments {
     Settings settings;
@@ -159,10 +153,8 @@ Arguments parse(const std::vector<std::string>& arguments) {
             }
         }
         static const std::pair<const char*, const char*> names[] = {
-            {"-t", "--to"}, {"-k", "--keys"},         {"-e", "--encoding"}, {"-o", "--output"},
-#ifdef KOLVIX_DICTIONARIES
-            {"-b", "--by"}, {"-d", "--dictionaries"},
-#endif
+            {"-t", "--to"},     {"-k", "--keys"}, {"-e", "--encoding"},
+            {"-o", "--output"}, {"-b", "--by"},   {"-d", "--dictionaries"},
         };
         std::string option;
         for (const auto& [brief, full] : names)
@@ -300,7 +292,6 @@ std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
     if (arguments.settings.to != Target::Auto || arguments.settings.keys != Keys::Layout ||
         arguments.byLines.value_or(false))
         return nullptr;
-#ifdef KOLVIX_DICTIONARIES
     Dictionaries::Loaded loaded = Dictionaries::Load(arguments.dictionaries);
     if (loaded.dictionaries)
         return std::move(loaded.dictionaries);
@@ -310,7 +301,6 @@ std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
         return nullptr;
     }
     std::fprintf(err_, "kolvix-convert: %s; deciding line by line\n", loaded.problem.c_str());
-#endif
     return nullptr;
 }
 
