@@ -2,13 +2,11 @@
 // output written whole or not at all. Built natively and for Windows.
 #include "convert.h"
 #include "cp1256.h"
+#include "dictionaries.h"
+#include "files.h"
 #include "implementation.h"
 #include "keymap.h"
 #include "stream.h"
-
-#ifndef _WIN32
-#include "dictionaries.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -152,11 +150,9 @@ TEST(KolvixConvert, CasesForBothKeySetsAndDirections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::vector<std::string> options = c.options;
-#ifndef _WIN32
-        // Natively, --to auto goes word by word unless told otherwise.
+        // --to auto goes word by word unless told otherwise.
         if (c.byLines)
             options.insert(options.end(), {"--by", "lines"});
-#endif
         const Result result = run(options, c.input);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.output);
@@ -235,12 +231,10 @@ TEST(KolvixConvert, ABadByteCostsOnlyItself) {
     const std::string meant = "\u0627\u0644\u0633\u0644\u0627\u0645 \u0627\x80 "
                               "\u0639\u0644\u064A\u0643\u0645\n";
     EXPECT_EQ(run({"--to", "arabic"}, "hgsghl h\x80 ugd;l\n").out, meant);
-#ifndef _WIN32
     EXPECT_EQ(run({}, "hgsghl \u0627\x80 ugd;l\n").out, meant)
         << "word by word, the Arabic letter beside it stays as its neighbours go";
     EXPECT_EQ(run({}, "I said \x80ugd;l to him\n").out,
               "I said \x80\u0639\u0644\u064A\u0643\u0645 to him\n");
-#endif
 }
 
 TEST(KolvixConvert, PairsGiveExactlyWhatTheWindowGives) {
@@ -400,14 +394,12 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
         {{"-o"}, "kolvix-convert: option '--output' requires an argument\n"},
         {{"-o", ""}, "kolvix-convert: option '--output' needs a file name, not an empty one\n"},
         {{"--help=x"}, "kolvix-convert: option '--help' doesn't allow an argument\n"},
-#ifndef _WIN32
         {{"--by=chars"},
          "kolvix-convert: invalid argument 'chars' for '--by'; valid: words, lines\n"},
         {{"--to", "arabic", "--by", "lines"},
          "kolvix-convert: option '--by' goes with '--to auto' only\n"},
         {{"--keys", "pairs", "--by", "words"},
          "kolvix-convert: word by word ('--by words') needs '--keys layout'\n"},
-#endif
     };
     for (const auto& w : wrong) {
         const Result result = run(w.arguments);
@@ -426,7 +418,40 @@ TEST(KolvixConvert, UsageErrorsShowTheUsageAndHelpAndVersionAnswer) {
     EXPECT_EQ(run({""}).err, "kolvix-convert: '': No such file or directory\n");
 }
 
-#ifndef _WIN32
+// The dictionaries the tests use: the system's, or on Windows those beside the test program.
+std::string dictionaryFolder() {
+#ifdef _WIN32
+    return Inside(ProgramFolder(), "dictionaries");
+#else
+    return "/usr/share/hunspell";
+#endif
+}
+
+// One of them in `folder`: a link to it where links are cheap, a copy on Windows.
+void putDictionaryFile(const std::string& name, const fs::path& folder) {
+    const std::string utf8Name = Inside(dictionaryFolder(), name);
+    const fs::path original(std::u8string(utf8Name.begin(), utf8Name.end()));
+#ifdef _WIN32
+    fs::copy_file(original, folder / name, fs::copy_options::overwrite_existing);
+#else
+    fs::create_symlink(original, folder / name);
+#endif
+}
+
+void setDicpath(const std::string& value) {
+#ifdef _WIN32
+    const int length = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide.data(), length);
+    _wputenv_s(L"DICPATH", wide.c_str()); // an empty value removes it
+#else
+    if (value.empty())
+        unsetenv("DICPATH");
+    else
+        setenv("DICPATH", value.c_str(), 1);
+#endif
+}
+
 // --to auto word by word, with the system's English and Arabic dictionaries.
 TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
     const struct {
@@ -560,9 +585,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
 
 // A dictionary that was asked for and cannot be used is an error that names it.
 TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
-    const std::string system = "/usr/share/hunspell/";
     const std::string dir = utf8(folder);
-    auto real = [&](const char* name) { fs::create_symlink(system + name, folder / name); };
+    auto real = [&](const char* name) { putDictionaryFile(name, folder); };
     const struct {
         const char* why;
         std::map<std::string, std::string> files; // written; "real" links the system's
@@ -573,13 +597,14 @@ TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
          "the Arabic dictionary (ar) not found in " + dir},
         {"an empty affix file",
          {{"en_US.aff", "real"}, {"en_US.dic", "real"}, {"ar.aff", ""}, {"ar.dic", "real"}},
-         dir + "/ar.aff: not a hunspell affix file"},
+         Inside(dir, "ar.aff") + ": not a hunspell affix file"},
         {"an empty word list",
          {{"en_US.aff", ""}, {"en_US.dic", ""}, {"ar.aff", "real"}, {"ar.dic", "real"}},
-         dir + "/en_US.aff: not a hunspell affix file"},
+         Inside(dir, "en_US.aff") + ": not a hunspell affix file"},
         {"a word list without its count",
          {{"en_US.aff", "real"}, {"en_US.dic", "hello\n"}, {"ar.aff", "real"}, {"ar.dic", "real"}},
-         dir + "/en_US.dic: not a hunspell dictionary (its first line is not its number of words)"},
+         Inside(dir, "en_US.dic") +
+             ": not a hunspell dictionary (its first line is not its number of words)"},
         {"binary files",
          {{"en_US.aff", std::string("\x7F"
                                     "ELF\0\0\x01",
@@ -587,19 +612,19 @@ TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
           {"en_US.dic", "real"},
           {"ar.aff", "real"},
           {"ar.dic", "real"}},
-         dir + "/en_US.aff: not a hunspell affix file"},
+         Inside(dir, "en_US.aff") + ": not a hunspell affix file"},
         {"an encoding nobody knows",
          {{"en_US.aff", "SET KLINGON-8\nTRY abc\n"},
           {"en_US.dic", "1\nabc\n"},
           {"ar.aff", "real"},
           {"ar.dic", "real"}},
-         dir + "/en_US.aff: an encoding this system does not know: KLINGON-8"},
+         Inside(dir, "en_US.aff") + ": an encoding this system does not know: KLINGON-8"},
         {"a dictionary that hunspell reads as no word at all",
          {{"en_US.aff", "SET UTF-8\nNEEDAFFIX X\n"},
           {"en_US.dic", "1\nword/X\n"},
           {"ar.aff", "real"},
           {"ar.dic", "real"}},
-         dir + "/en_US: hunspell cannot use it (it knows none of its words)"},
+         Inside(dir, "en_US") + ": hunspell cannot use it (it knows none of its words)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -624,19 +649,20 @@ TEST_F(Folder, DictionariesThatCannotBeUsedAreNamedAndNothingIsConverted) {
     // DICPATH is asked for as much as --dictionaries is.
     for (const auto& entry : fs::directory_iterator(folder))
         fs::remove(entry.path());
-    setenv("DICPATH", dir.c_str(), 1);
+    setDicpath(dir);
     writeFile(folder / "ar.aff", "");
     real("ar.dic");
     const Result dicpath = run({}, "hg\n");
-    unsetenv("DICPATH");
+    setDicpath("");
     EXPECT_EQ(dicpath.status, 2);
-    EXPECT_EQ(dicpath.err, "kolvix-convert: " + dir + "/ar.aff: not a hunspell affix file\n");
+    EXPECT_EQ(dicpath.err,
+              "kolvix-convert: " + Inside(dir, "ar.aff") + ": not a hunspell affix file\n");
 }
 
 // British spellings come from en_GB where it is there; one that cannot be used is left out.
 TEST_F(Folder, TheBritishDictionaryAddsItsWordsWhereItCanBeUsed) {
     for (const char* name : {"en_US.aff", "en_US.dic", "ar.aff", "ar.dic"})
-        fs::create_symlink(std::string("/usr/share/hunspell/") + name, folder / name);
+        putDictionaryFile(name, folder);
     const struct {
         const char* why;
         const char* dic; // en_GB.dic, or none
@@ -664,7 +690,7 @@ TEST_F(Folder, WordsGoToHunspellInTheDictionarysOwnEncoding) {
     writeFile(folder / "en_US.aff", "SET ISO8859-1\nTRY abcdefghijklmnopqrstuvwxyz\n");
     writeFile(folder / "en_US.dic", "2\ncaf\xE9\nna\xEFve\n");
     for (const char* name : {"ar.aff", "ar.dic"})
-        fs::create_symlink(std::string("/usr/share/hunspell/") + name, folder / name);
+        putDictionaryFile(name, folder);
     Dictionaries::Loaded loaded = Dictionaries::Load(utf8(folder));
     ASSERT_TRUE(loaded.dictionaries) << loaded.problem;
     EXPECT_TRUE(loaded.dictionaries->English("caf\u00E9"));
@@ -673,4 +699,19 @@ TEST_F(Folder, WordsGoToHunspellInTheDictionarysOwnEncoding) {
     EXPECT_FALSE(loaded.dictionaries->English("\u0627\u0644"))
         << "a word with no place in the encoding is no word of it";
 }
-#endif
+
+// A folder named in any script, with a space: hunspell too reads its dictionaries from there.
+TEST_F(Folder, DictionariesInAFolderNamedInArabic) {
+    const fs::path named = folder / u8"\u0642\u0648\u0627\u0645\u064A\u0633 Kolvix";
+    fs::create_directories(named);
+    for (const char* name : {"en_US.aff", "en_US.dic", "ar.aff", "ar.dic"})
+        putDictionaryFile(name, named);
+    Dictionaries::Loaded loaded = Dictionaries::Load(utf8(named));
+    ASSERT_TRUE(loaded.dictionaries) << loaded.problem;
+    EXPECT_TRUE(loaded.dictionaries->English("hello"));
+    EXPECT_TRUE(loaded.dictionaries->Arabic("\u0627\u0644\u0633\u0644\u0627\u0645"));
+    EXPECT_FALSE(loaded.dictionaries->English("hgsghl"));
+    const Result result = run({"-d", utf8(named)}, "hgsghl ugd;l\n");
+    EXPECT_EQ(result.out, "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645\n");
+    EXPECT_EQ(result.err, "");
+}

@@ -3,6 +3,7 @@
 for it: every line the sample records as right must still come out as meant.
 
     words_sample_test.py KOLVIX_CONVERT
+    words_sample_test.py --windows WINERUN... KOLVIX_CONVERT.EXE   the Windows program under Wine
 
 Lines recorded as wrong may change: they are reported, and tools/make-words-sample records
 them again.
@@ -20,9 +21,14 @@ for number, row in enumerate(open(os.path.join(FOLDER, "sample.tsv"), encoding="
         mode, source, typed, meant, given = row.rstrip("\n").split("\t")
         rows.append((number, mode, source, typed, meant, given or meant))
 
+windows = sys.argv[1] == "--windows"
+command = sys.argv[2:] if windows else sys.argv[1:2]
+dictionaries = os.path.join(FOLDER, "dictionaries")
+if windows:  # Wine's drive Z: is the root
+    dictionaries = "Z:" + dictionaries.replace("/", "\\")
 environment = {k: v for k, v in os.environ.items() if k != "DICPATH"}
 result = subprocess.run(
-    [sys.argv[1], "--dictionaries", os.path.join(FOLDER, "dictionaries")],
+    command + ["--dictionaries", dictionaries],
     input="".join(typed + "\n" for _, _, _, typed, _, _ in rows).encode(),
     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment)
 if result.returncode != 0 or result.stderr:
