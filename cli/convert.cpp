@@ -1,12 +1,12 @@
 // Options, the inputs in turn, and the output written whole or not at all.
 #include "convert.h"
 
+#include "console.h"
+#include "dictionaries.h"
 #include "files.h"
 #include "implementation.h"
 #include "stream.h"
 #include "version.h"
-
-#include "dictionaries.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -205,9 +205,8 @@ class Command {
     int Run(const Arguments& arguments);
 
   private:
-    void Report(const std::string& name, const std::string& what) {
-        std::fprintf(err_, "kolvix-convert: %s: %s\n", name.c_str(), what.c_str());
-    }
+    void Say(const std::string& message) { err_.Put("kolvix-convert: " + message + "\n"); }
+    void Report(const std::string& name, const std::string& what) { Say(name + ": " + what); }
     // Whether all that was written to `file` reached it; if not, says why.
     bool Flushed(std::FILE* file, const std::string& name) {
         if (std::fflush(file) == 0 && !std::ferror(file))
@@ -217,19 +216,20 @@ class Command {
     }
     // Converts one input to `sink`; false when it could not be read. Sets writeFailed_.
     // `settings` by value: an input's byte order mark may make it UTF-16.
-    bool ConvertInput(const std::string& name, Settings settings, std::FILE* sink,
+    bool ConvertInput(const std::string& name, Settings settings, Sink& sink,
                       const std::string& sinkName);
     // The dictionaries that --to auto goes word by word with; nullptr when it goes by lines.
     std::unique_ptr<Lexicon> LoadLexicon(const Arguments& arguments);
 
     std::unique_ptr<Lexicon> lexicon_;
 
-    std::FILE *in_, *out_, *err_;
+    std::FILE* in_;
+    Sink out_, err_;
     bool writeFailed_ = false;
     bool dictionariesFailed_ = false; // asked for, or found, and not usable
 };
 
-bool Command::ConvertInput(const std::string& name, Settings settings, std::FILE* sink,
+bool Command::ConvertInput(const std::string& name, Settings settings, Sink& sink,
                            const std::string& sinkName) {
     const bool standard = name == "-";
     const std::string shown = standard ? "standard input" : Shown(name);
@@ -241,8 +241,7 @@ bool Command::ConvertInput(const std::string& name, Settings settings, std::FILE
     std::string block(64 * 1024, '\0');
     bool readFailed = false;
     auto write = [&](std::string_view converted) {
-        if (!converted.empty() && !writeFailed_ &&
-            std::fwrite(converted.data(), 1, converted.size(), sink) != converted.size()) {
+        if (!converted.empty() && !writeFailed_ && !sink.Put(converted, settings.encoding)) {
             writeFailed_ = true;
             Report(sinkName, ErrorText(errno));
         }
@@ -272,13 +271,12 @@ bool Command::ConvertInput(const std::string& name, Settings settings, std::FILE
     }
     if (const auto& place = converter.FirstInvalid()) {
         const bool utf16 = settings.encoding != Encoding::Utf8;
-        std::fprintf(
-            err_, "kolvix-convert: %s:%llu:%llu: not %s%s; such bytes are kept as they are\n",
-            shown.c_str(), static_cast<unsigned long long>(place->line),
-            static_cast<unsigned long long>(place->column), utf16 ? "UTF-16" : "UTF-8",
-            converter.ReadsAsWindows1256()
-                ? ", but it reads as Windows-1256 (Arabic): convert it with -e windows-1256"
-                : "");
+        Say(shown + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) +
+            ": not " + (utf16 ? "UTF-16" : "UTF-8") +
+            (converter.ReadsAsWindows1256()
+                 ? ", but it reads as Windows-1256 (Arabic): convert it with -e windows-1256"
+                 : "") +
+            "; such bytes are kept as they are");
     }
     if (converter.ReadsAsUtf8())
         Report(shown, "it reads as UTF-8 with Arabic letters, not as Windows-1256: convert it "
@@ -296,31 +294,32 @@ std::unique_ptr<Lexicon> Command::LoadLexicon(const Arguments& arguments) {
     if (loaded.dictionaries)
         return std::move(loaded.dictionaries);
     if (loaded.error) {
-        std::fprintf(err_, "kolvix-convert: %s\n", loaded.problem.c_str());
+        Say(loaded.problem);
         dictionariesFailed_ = true;
         return nullptr;
     }
-    std::fprintf(err_, "kolvix-convert: %s; deciding line by line\n", loaded.problem.c_str());
+    Say(loaded.problem + "; deciding line by line");
     return nullptr;
 }
 
 int Command::Run(const Arguments& arguments) {
     if (arguments.help || arguments.version) {
-        if (arguments.help)
-            std::fputs(help, out_);
-        else
-            std::fprintf(out_,
-                         "kolvix-convert (Kolvix) %s\nCopyright (c) 2026 The Kolvix authors\n"
-                         "License: MIT <https://opensource.org/licenses/MIT>\n",
-                         KolvixVersion);
-        return Flushed(out_, "standard output") ? 0 : 1;
+        const bool put =
+            out_.Put(arguments.help ? std::string(help)
+                                    : std::string("kolvix-convert (Kolvix) ") + KolvixVersion +
+                                          "\nCopyright (c) 2026 The Kolvix authors\n"
+                                          "License: MIT <https://opensource.org/licenses/MIT>\n");
+        if (!put)
+            Report("standard output", ErrorText(errno ? errno : EIO));
+        return put && Flushed(out_.File(), "standard output") ? 0 : 1;
     }
     // The dictionaries first: when they cannot be used, the output is not even opened.
     lexicon_ = LoadLexicon(arguments);
     if (dictionariesFailed_)
         return 2;
     std::unique_ptr<OutputFile> output;
-    std::FILE* sink = out_;
+    std::optional<Sink> outputSink;
+    Sink* sink = &out_;
     const std::string sinkName = arguments.output ? Shown(*arguments.output) : "standard output";
     if (arguments.output) {
         for (const std::string& file : arguments.files) {
@@ -336,11 +335,11 @@ int Command::Run(const Arguments& arguments) {
         }
         if (!output->Warning().empty())
             Report(sinkName, output->Warning());
-        sink = output->File();
+        sink = &outputSink.emplace(output->File());
     }
     bool allRead = true;
-    for (const std::string& file : arguments.files) {
-        allRead = ConvertInput(file, arguments.settings, sink, sinkName) && allRead;
+    for (const std::string& input : arguments.files) {
+        allRead = ConvertInput(input, arguments.settings, *sink, sinkName) && allRead;
         if (writeFailed_)
             return 1;
     }
@@ -354,7 +353,7 @@ int Command::Run(const Arguments& arguments) {
         }
         return 0;
     }
-    if (!Flushed(sink, sinkName))
+    if (!Flushed(sink->File(), sinkName))
         return 1;
     return allRead ? 0 : 1;
 }
@@ -367,13 +366,13 @@ int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std:
     try {
         parsed = parse(arguments);
     } catch (const UsageError& error) {
-        std::fprintf(err, "kolvix-convert: %s\n%s", error.what(), usage);
+        Sink(err).Put(std::string("kolvix-convert: ") + error.what() + "\n" + usage);
         return 2;
     }
     // The implementation a test or a benchmark asks for, or none it cannot have.
     if (const char* name = std::getenv("KOLVIX_IMPLEMENTATION"); name && *name) {
         if (const std::optional<std::string> why = ChooseImplementation(name)) {
-            std::fprintf(err, "kolvix-convert: KOLVIX_IMPLEMENTATION=%s\n", why->c_str());
+            Sink(err).Put("kolvix-convert: KOLVIX_IMPLEMENTATION=" + *why + "\n");
             return 2;
         }
     }

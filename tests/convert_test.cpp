@@ -1,5 +1,6 @@
 // kolvix-convert in-process: options, both key sets and directions, encodings, streaming, the
 // output written whole or not at all. Built natively and for Windows.
+#include "console.h"
 #include "convert.h"
 #include "cp1256.h"
 #include "dictionaries.h"
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #ifdef _WIN32
+#include <io.h>
 #include <process.h>
 #include <windows.h>
 #else
@@ -377,6 +379,81 @@ TEST_F(Folder, OutputOntoTheNullDeviceAndOntoAReadOnlyFile) {
     EXPECT_EQ(readFile(kept), "the old output");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+}
+#endif
+
+#ifdef _WIN32
+// What a new console of this process shows, line by line, without the spaces that fill a line.
+std::vector<std::wstring> consoleLines(HANDLE console, int lines) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(console, &info);
+    std::vector<std::wstring> shown;
+    for (SHORT row = 0; row < lines; ++row) {
+        std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+        DWORD got = 0;
+        ReadConsoleOutputCharacterW(console, line.data(), static_cast<DWORD>(line.size()),
+                                    COORD{0, row}, &got);
+        line.resize(got);
+        shown.push_back(line.substr(0, line.find_last_not_of(L' ') + 1));
+    }
+    return shown;
+}
+
+// A console shows characters, whatever its code page: Arabic, not question marks.
+TEST(KolvixConvert, OutputToAConsoleShowsTheCharacters) {
+    const struct {
+        const char* why;
+        std::vector<std::string> options;
+        std::string input;
+        std::wstring shown;
+    } cases[] = {
+        {"UTF-8", {"--to", "arabic"}, "hgsghl\n", L"\u0627\u0644\u0633\u0644\u0627\u0645"},
+        {"Windows-1256",
+         {"-e", "windows-1256", "--to", "arabic"},
+         "hgsghl\r\n",
+         L"\u0627\u0644\u0633\u0644\u0627\u0645"},
+        {"UTF-16, big-endian",
+         {"--to", "english"},
+         std::string("\xFE\xFF\x06\x27\x06\x2B\x06\x45\x06\x45\x06\x2E\x00\n", 14),
+         L"\uFEFFhello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FreeConsole();
+        ASSERT_TRUE(AllocConsole());
+        std::FILE* console = _wfopen(L"CONOUT$", L"r+b");
+        ASSERT_NE(console, nullptr);
+        std::FILE* in = std::tmpfile();
+        std::fwrite(c.input.data(), 1, c.input.size(), in);
+        std::rewind(in);
+        EXPECT_EQ(KolvixConvert(c.options, in, console, console), 0);
+        std::fflush(console);
+        EXPECT_EQ(consoleLines(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(console))), 1)[0],
+                  c.shown);
+        std::fclose(in);
+        std::fclose(console);
+    }
+    // A character cut between two writes, and a message naming a file in Arabic.
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    std::FILE* console = _wfopen(L"CONOUT$", L"r+b");
+    ASSERT_NE(console, nullptr);
+    Sink sink(console);
+    ASSERT_TRUE(sink.IsConsole());
+    const std::string text = "\u0639\U0001F600\n";
+    for (const char byte : text)
+        EXPECT_TRUE(sink.Put(std::string_view(&byte, 1)));
+    std::FILE* in = std::tmpfile();
+    EXPECT_EQ(KolvixConvert({"\u0645\u0644\u0641.txt"}, in, console, console), 1);
+    std::fflush(console);
+    const std::vector<std::wstring> shown =
+        consoleLines(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(console))), 2);
+    EXPECT_EQ(shown[0].substr(0, 1), L"\u0639");
+    EXPECT_EQ(shown[0].size(), 3u) << "the face, as one surrogate pair";
+    EXPECT_EQ(shown[1], L"kolvix-convert: \u0645\u0644\u0641.txt: No such file or directory");
+    std::fclose(in);
+    std::fclose(console);
+    FreeConsole();
 }
 #endif
 
