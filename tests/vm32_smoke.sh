@@ -15,7 +15,7 @@ ln -s "$root" wine
 winerun session-start || { echo "FAILED: the Wine session did not start"; exit 1; }
 
 check "the key maps and the whole layout (keymap_test.exe)" winerun tests/keymap_test.exe --gtest_brief=1
-check "kolvix-convert in-process: encodings, files, NUL, a read-only file (convert_test.exe)" \
+check "kolvix-convert in-process: encodings, files, NUL, a read-only file, the dictionaries, the console (convert_test.exe)" \
     winerun tests/convert_test.exe --gtest_brief=1
 # The window and its layer in-process, memory running out among them: 32-bit address space.
 check "the window and its layer (WindowTest.exe)" winerun tests/WindowTest.exe --gtest_brief=1
@@ -24,6 +24,8 @@ check "Kolvix.exe from outside: start and exit codes, every action, the clipboar
     winerun tests/e2e_test.exe --gtest_brief=1 --gtest_filter=-Soak.*
 check "kolvix-convert.exe through a pipe" sh -c \
     "printf 'hgsghl\r\n' | tools/winerun --root '$root' cli/kolvix-convert.exe | od -An -tx1 | tr -d ' \n' | grep -qx d8a7d984d8b3d984d8a7d9850d0a"
+check "kolvix-convert.exe word by word, with the dictionaries beside it" sh -c \
+    "printf 'I said ugd;l to him\n' | tools/winerun --root '$root' cli/kolvix-convert.exe 2>err.txt | od -An -tx1 | tr -d ' \n' | grep -qx 49207361696420d8b9d984d98ad983d98520746f2068696d0a && [ ! -s err.txt ]"
 printf '\xd9\x84\xd8\xa7 \xd8\xa7\xd8\xab\xd9\x85\xd9\x85\xd8\xae\n' >in.txt
 echo old >out.txt
 check "kolvix-convert.exe -o" sh -c \
