@@ -103,7 +103,7 @@ install: native
 bench: native win32
 	@$(MAKE) --no-print-directory $(windows)
 	build/native/bench/keymap_bench | tee build/bench.log
-	python3 bench/convert_bench.py build/native/cli/kolvix-convert build/native/bench/convert | tee -a build/bench.log
+	python3 bench/convert_bench.py build/native/cli/kolvix-convert build/native/bench/convert --windows build/$(windows) | tee -a build/bench.log
 	tools/bench-windows build/$(windows) | tee -a build/bench.log
 	@if [ $(windows) = win64 ] && tools/vm32 ready; then \
 		tools/bench-32 build/win32 | tee -a build/bench.log; \

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """kolvix-convert's figures: throughput against cat and sed, peak memory, and real text.
 
-    convert_bench.py KOLVIX_CONVERT WORK_DIR
+    convert_bench.py KOLVIX_CONVERT WORK_DIR [--words] [--windows WINDOWS_BUILD]
 
 Throughput: 256 MiB of mixed Arabic and English lines through one pipe, against `cat` through
 the same pipe and GNU sed doing the window's 33 pairs with `y///`. Memory: the peak resident
 size converting 1 GiB from a pipe. Real text: the Arabic translations on this machine (its
 gettext catalogs) and their English originals, mistyped key by key with XKB's us and ara
 layouts, then restored with each key set; the share of lines that come back exactly. Word by
-word: the development set (bench/devset.py) against the per-line rule, by source.
+word: the development set (bench/devset.py) against the per-line rule, by source. Windows (with
+--windows): the same development set through that build's kolvix-convert.exe under Wine, which
+must give the same bytes, and its start and memory with and without the dictionaries.
 """
 import os
 import subprocess
@@ -22,6 +24,7 @@ from devset import corpus, mistype, mistypers  # noqa: E402
 
 program, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
+windows = sys.argv[sys.argv.index("--windows") + 1] if "--windows" in sys.argv else None
 
 
 def figure(name, floor, ratio, goal):
@@ -238,6 +241,57 @@ def words_figures():
            hunspell / ours, ">= 0.5")
 
 
+def windows_figures(build):
+    """The Windows build under Wine against this one, on the development set words_figures
+    wrote: the same bytes out, word by word and line by line; then the start of a one-line run
+    and its peak memory, word by word (the dictionaries loaded) and line by line, beside the
+    same figures here."""
+    build = os.path.abspath(build)
+    winerun = [os.path.join(HERE, "..", "tools", "winerun"), "--root", os.path.join(build, "wine")]
+    exe = os.path.join(build, "cli", "kolvix-convert.exe")
+    path = os.path.join(work, "words.txt")
+    started = not os.path.exists(os.path.join(build, "wine", "session"))
+    if started:
+        subprocess.run(winerun + ["session-start"], check=True)
+    try:
+        for rule, options in (("word by word", []), ("line by line", ["--by", "lines"])):
+            with open(path, "rb") as text:
+                here = subprocess.run([program] + options, stdin=text, stdout=subprocess.PIPE,
+                                      check=True).stdout
+            with open(path, "rb") as text:
+                there = subprocess.run(winerun + [exe] + options, stdin=text,
+                                       stdout=subprocess.PIPE, check=True).stdout
+            lines = here.split(b"\n")
+            same = sum(a == b for a, b in zip(lines, there.split(b"\n")))
+            print("windows: %s, %d lines of the development set: %s" % (
+                rule, len(lines) - 1, "the same bytes as here" if here == there else
+                "%d lines differ" % (len(lines) - same)))
+            figure("Windows output, %s, the same as here" % rule, "all lines",
+                   same / len(lines), ">= 1")
+
+        def start(command):
+            took, peak = None, 0
+            for _ in range(5):
+                begin = time.perf_counter()
+                report = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, input=b"hg\n",
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        check=True).stderr.decode().split()
+                seconds = time.perf_counter() - begin
+                took = seconds if took is None else min(took, seconds)
+                peak = int(report[-1]) / 1024
+            return took, peak
+
+        for rule, options in (("word by word", []), ("line by line", ["--by", "lines"])):
+            (linux, linux_peak), (wine, wine_peak) = (start([program] + options),
+                                                      start(winerun + [exe] + options))
+            print("windows: one line %s: start %.2f s under Wine (%.2f s here), peak resident "
+                  "size %.1f MiB under Wine (%.1f MiB here)" % (rule, wine, linux, wine_peak,
+                                                                linux_peak))
+    finally:
+        if started:
+            subprocess.run(winerun + ["session-stop"], check=True)
+
+
 def word_limits():
     """Word by word in time linear in a line and memory that does not grow with the input: a
     line of punctuation against a line of words, and the peak resident size over what the
@@ -295,10 +349,14 @@ def word_limits():
 
 if "--words" in sys.argv[3:]:
     words_figures()
+    if windows:
+        windows_figures(windows)
     word_limits()
     sys.exit(0)
 throughput()
 memory()
 real_text()
 words_figures()
+if windows:
+    windows_figures(windows)
 word_limits()

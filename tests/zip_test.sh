@@ -31,5 +31,14 @@ printf 'I said ugd;l to him\r\n' >"$work/in.txt"
 [ "$(cat "$work/out.txt")" = "$(printf 'I said عليكم to him\r')" ] ||
     { echo "the zip's kolvix-convert.exe did not go word by word: $(cat "$work/out.txt")"; status=1; }
 [ ! -s "$work/err.txt" ] || { echo "it said: $(cat "$work/err.txt")"; status=1; }
+# Without its dictionaries folder it says so, and goes line by line.
+rm -r "$folder/dictionaries"
+printf 'hgsghl\r\n' >"$work/in.txt"
+"$@" "$folder/kolvix-convert.exe" "Z:$(echo "$work/in.txt" | tr / '\\')" >"$work/out.txt" 2>"$work/err.txt" ||
+    { echo "without dictionaries, kolvix-convert.exe failed"; status=1; }
+[ "$(cat "$work/out.txt")" = "$(printf 'السلام\r')" ] ||
+    { echo "without dictionaries: $(cat "$work/out.txt")"; status=1; }
+grep -q "dictionaries not found in .*dictionaries; they come in the dictionaries folder of Kolvix's zip; deciding line by line" "$work/err.txt" ||
+    { echo "without dictionaries it said: $(cat "$work/err.txt")"; status=1; }
 [ $status -eq 0 ] && echo "the zip holds the programs, the dictionaries and the licences; word by word out of the box"
 exit $status
