@@ -78,8 +78,10 @@ const char* const help =
     "Examples:\n"
     "  kolvix-convert notes.txt                 the file's lines, converted, on standard output\n"
     "  kolvix-convert --to arabic -o out.txt    standard input, converted to Arabic, into out.txt\n"
+#ifndef _WIN32
     "  xclip -o | kolvix-convert | xclip -i -selection clipboard\n"
     "                                           the selected text, converted, on the clipboard\n"
+#endif
     "\n"
     "Exit status: 0 if all went well, 1 if a file could not be read or written, 2 for a\n"
     "usage error or dictionaries that cannot be used.\n"
