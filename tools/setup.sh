@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   xkb-data x11proto-dev help2man locales time
   pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar
+  patch xz-utils
   mmdebstrap qemu-system-x86 e2fsprogs
 )
 
