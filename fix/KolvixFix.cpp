@@ -1,0 +1,531 @@
+// KolvixFix: an icon in the notification area and one key that fixes the selection in the
+// program in front, in place, through the clipboard, which it gives back as it was.
+#include "dictionaries.h"
+#include "files.h"
+#include "fixtext.h"
+#include "keptclipboard.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"KolvixFix";
+constexpr wchar_t Title[] = L"Kolvix Fix";
+constexpr wchar_t SettingsKey[] = L"Software\\Kolvix";
+constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t RunValue[] = L"Kolvix Fix";
+
+constexpr UINT TrayMessage = WM_APP + 1;
+constexpr int HotKeyId = 1;
+enum Command : UINT {
+    FixSelection = 100,
+    SwitchLayout,
+    StartWithWindows,
+    OpenKolvix,
+    Exit,
+    FirstKey = 200, // one item per key that can be chosen
+};
+
+struct Key {
+    const wchar_t* name;
+    UINT modifiers;
+    UINT key;
+};
+const Key Keys[] = {{L"Pause", 0, VK_PAUSE},
+                    {L"Scroll Lock", 0, VK_SCROLL},
+                    {L"Shift+Pause", MOD_SHIFT, VK_PAUSE},
+                    {L"Ctrl+Alt+Space", MOD_CONTROL | MOD_ALT, VK_SPACE}};
+constexpr DWORD KeyCount = sizeof Keys / sizeof Keys[0];
+
+// How long a fix waits for the program in front: to copy, to paste.
+constexpr DWORD CopyPatience = 1000, PastePatience = 1500, ClipboardPatience = 500;
+
+DWORD readSetting(const wchar_t* name, DWORD fallback) {
+    DWORD value = 0, size = sizeof value;
+    return RegGetValueW(HKEY_CURRENT_USER, SettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value,
+                        &size) == ERROR_SUCCESS
+               ? value
+               : fallback;
+}
+
+void writeSetting(const wchar_t* name, DWORD value) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof value);
+        RegCloseKey(key);
+    }
+}
+
+std::wstring programPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool startsWithWindows() {
+    return RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValue, RRF_RT_REG_SZ, nullptr, nullptr,
+                        nullptr) == ERROR_SUCCESS;
+}
+
+void setStartWithWindows(bool on) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    if (on) {
+        const std::wstring command = L"\"" + programPath() + L"\"";
+        RegSetValueExW(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    } else {
+        RegDeleteValueW(key, RunValue);
+    }
+    RegCloseKey(key);
+}
+
+// Waits for `done` while the messages of this thread (the clipboard's among them) are handled.
+template <typename Done> bool waitFor(Done done, DWORD patience) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > patience)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+bool openClipboard(HWND owner) {
+    return waitFor([owner] { return OpenClipboard(owner) != FALSE; }, ClipboardPatience);
+}
+
+// Ctrl and a letter, as the keyboard would send them.
+void sendControlAnd(WORD letter) {
+    INPUT inputs[4] = {};
+    const WORD keys[4] = {VK_CONTROL, letter, letter, VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+}
+
+// Into a fixed field of a structure, cut to fit.
+template <std::size_t N> void copyInto(wchar_t (&field)[N], const std::wstring& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    text.copy(field, length);
+    field[length] = L'\0';
+}
+
+bool keyDown(int key) {
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+// The keyboard layout of a language this system has, or none.
+HKL layoutOf(WORD primaryLanguage) {
+    HKL layouts[64];
+    const int count = GetKeyboardLayoutList(64, layouts);
+    for (int i = 0; i < count; ++i)
+        if (PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layouts[i]))) == primaryLanguage)
+            return layouts[i];
+    return nullptr;
+}
+
+class FixApp {
+  public:
+    explicit FixApp(HINSTANCE instance);
+    ~FixApp();
+    FixApp(const FixApp&) = delete;
+    FixApp& operator=(const FixApp&) = delete;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD,
+                                           DWORD);
+    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+
+    void ShowMenu();
+    void Choose(UINT command);
+    void RegisterKey();
+    // What a fix says: in a notification, and as the title of its window, where tests read it.
+    void Say(const std::wstring& text);
+    void Fix(HWND target);
+    // Puts the kept contents back, or says they could not be.
+    void GiveBack(const KeptClipboard& kept);
+    Lexicon* Dictionaries();
+
+    static FixApp* running_;
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWINEVENTHOOK hook_ = nullptr;
+    HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
+    NOTIFYICONDATAW icon_{};
+    DWORD key_ = 0;
+    bool keyRegistered_ = false;
+    bool fixing_ = false;
+    std::wstring rendering_; // the fixed text, given when the paste asks for it
+    bool rendered_ = false;
+    std::unique_ptr<::Dictionaries> dictionaries_;
+    bool dictionariesLoaded_ = false;
+};
+
+FixApp* FixApp::running_ = nullptr;
+
+FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
+    running_ = this;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = WindowClass;
+    RegisterClassExW(&windowClass);
+    // Not message-only: the taskbar's TaskbarCreated message reaches top-level windows only.
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, Title, WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, instance, this);
+    icon_.cbSize = sizeof icon_;
+    icon_.hWnd = window_;
+    icon_.uID = 1;
+    icon_.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+    icon_.uCallbackMessage = TrayMessage;
+    icon_.hIcon = LoadIconW(instance, L"MAINICON");
+    copyInto(icon_.szTip, Title);
+    Shell_NotifyIconW(NIM_ADD, &icon_);
+    hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                            ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
+    key_ = readSetting(L"FixKey", 0);
+    if (key_ >= KeyCount)
+        key_ = 0;
+    RegisterKey();
+}
+
+FixApp::~FixApp() {
+    if (hook_)
+        UnhookWinEvent(hook_);
+    if (window_)
+        DestroyWindow(window_);
+    running_ = nullptr;
+}
+
+LRESULT CALLBACK FixApp::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* app = static_cast<FixApp*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        app->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    }
+    auto* app = reinterpret_cast<FixApp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // Nothing may leave a window procedure: the system would swallow it, or end the program.
+    try {
+        if (app)
+            return app->Handle(message, w, l);
+    } catch (const std::exception& error) {
+        if (app)
+            app->Say(L"Kolvix Fix failed: " +
+                     std::wstring(error.what(), error.what() + std::strlen(error.what())));
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+}
+
+void CALLBACK FixApp::ForegroundChanged(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD,
+                                        DWORD) {
+    if (!running_ || !window)
+        return;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    // The taskbar takes the front while its icons are used: the window before it is meant.
+    if (process != GetCurrentProcessId() && std::wstring(name) != L"Shell_TrayWnd" &&
+        std::wstring(name) != L"NotifyIconOverflowWindow")
+        running_->lastInFront_ = window;
+}
+
+LRESULT FixApp::Handle(UINT message, WPARAM w, LPARAM l) {
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    switch (message) {
+    case WM_HOTKEY:
+        if (w == HotKeyId)
+            Fix(GetForegroundWindow());
+        return 0;
+    case TrayMessage:
+        if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_LBUTTONUP || LOWORD(l) == WM_CONTEXTMENU)
+            ShowMenu();
+        return 0;
+    case WM_COMMAND:
+        Choose(LOWORD(w));
+        return 0;
+    case WM_RENDERFORMAT:
+        if (w == CF_UNICODETEXT && !rendering_.empty()) {
+            const std::size_t bytes = (rendering_.size() + 1) * sizeof(wchar_t);
+            if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+                std::memcpy(GlobalLock(memory), rendering_.c_str(), bytes);
+                GlobalUnlock(memory);
+                if (!SetClipboardData(CF_UNICODETEXT, memory))
+                    GlobalFree(memory);
+            }
+            rendered_ = true;
+        }
+        return 0;
+    case WM_RENDERALLFORMATS:
+        // Ending while a paste is promised: nothing more to give.
+        return 0;
+    case WM_DESTROY:
+        Shell_NotifyIconW(NIM_DELETE, &icon_);
+        window_ = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        if (message == taskbarCreated) // Explorer restarted: the icon again
+            Shell_NotifyIconW(NIM_ADD, &icon_);
+        return DefWindowProcW(window_, message, w, l);
+    }
+}
+
+void FixApp::RegisterKey() {
+    if (keyRegistered_)
+        UnregisterHotKey(window_, HotKeyId);
+    const Key& key = Keys[key_];
+    keyRegistered_ = RegisterHotKey(window_, HotKeyId, key.modifiers | MOD_NOREPEAT, key.key) ||
+                     RegisterHotKey(window_, HotKeyId, key.modifiers, key.key);
+    if (!keyRegistered_)
+        Say(std::wstring(L"The key ") + key.name +
+            L" is held by another program. Choose another key in the menu of the Kolvix Fix "
+            L"icon; its \"Fix the selection\" still works.");
+}
+
+void FixApp::ShowMenu() {
+    HMENU keys = CreatePopupMenu();
+    for (DWORD i = 0; i < KeyCount; ++i)
+        AppendMenuW(keys, MF_STRING | (i == key_ ? MF_CHECKED : 0), FirstKey + i, Keys[i].name);
+    HMENU menu = CreatePopupMenu();
+    const std::wstring fix = std::wstring(L"&Fix the selection\t") + Keys[key_].name;
+    AppendMenuW(menu, MF_STRING, FixSelection, fix.c_str());
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(keys), L"&Key");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (readSetting(L"SwitchLayout", 1) ? MF_CHECKED : 0), SwitchLayout,
+                L"&Switch the keyboard layout too");
+    AppendMenuW(menu, MF_STRING | (startsWithWindows() ? MF_CHECKED : 0), StartWithWindows,
+                L"Start with &Windows");
+    AppendMenuW(menu, MF_STRING, OpenKolvix, L"&Open Kolvix");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, Exit, L"E&xit");
+    SetMenuDefaultItem(menu, FixSelection, FALSE);
+    POINT at;
+    GetCursorPos(&at);
+    // The menu closes when it loses the front only if its owner is in front.
+    SetForegroundWindow(window_);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    PostMessageW(window_, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+}
+
+void FixApp::Choose(UINT command) {
+    if (command >= FirstKey && command < FirstKey + KeyCount) {
+        key_ = command - FirstKey;
+        writeSetting(L"FixKey", key_);
+        RegisterKey();
+        return;
+    }
+    switch (command) {
+    case FixSelection:
+        if (lastInFront_ && IsWindow(lastInFront_)) {
+            SetForegroundWindow(lastInFront_);
+            Fix(lastInFront_);
+        } else {
+            Say(L"No window to fix: click into the program with the selection first.");
+        }
+        break;
+    case SwitchLayout:
+        writeSetting(L"SwitchLayout", readSetting(L"SwitchLayout", 1) ? 0 : 1);
+        break;
+    case StartWithWindows:
+        setStartWithWindows(!startsWithWindows());
+        break;
+    case OpenKolvix: {
+        const std::wstring folder = programPath().substr(0, programPath().find_last_of(L"\\/"));
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", (folder + L"\\Kolvix.exe").c_str(), nullptr,
+                          folder.c_str(), SW_SHOWNORMAL));
+        if (result <= 32)
+            Say(L"Kolvix.exe could not be started from " + folder + L".");
+        break;
+    }
+    case Exit:
+        DestroyWindow(window_);
+        break;
+    default:
+        break;
+    }
+}
+
+void FixApp::Say(const std::wstring& text) {
+    SetWindowTextW(window_, text.c_str());
+    NOTIFYICONDATAW note = icon_;
+    note.uFlags = NIF_INFO;
+    note.dwInfoFlags = NIIF_INFO;
+    copyInto(note.szInfoTitle, Title);
+    copyInto(note.szInfo, text);
+    Shell_NotifyIconW(NIM_MODIFY, &note);
+}
+
+Lexicon* FixApp::Dictionaries() {
+    if (!dictionariesLoaded_) {
+        dictionariesLoaded_ = true;
+        ::Dictionaries::Loaded loaded = ::Dictionaries::Load(std::nullopt);
+        dictionaries_ = std::move(loaded.dictionaries);
+    }
+    return dictionaries_.get();
+}
+
+void FixApp::GiveBack(const KeptClipboard& kept) {
+    if (!openClipboard(window_)) {
+        Say(L"The clipboard could not be given back: another program holds it.");
+        return;
+    }
+    const bool all = kept.PutBack();
+    CloseClipboard();
+    if (!all)
+        Say(L"Not all of what the clipboard held could be given back.");
+}
+
+void FixApp::Fix(HWND target) {
+    if (fixing_)
+        return;
+    fixing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fixing_};
+    if (!target) {
+        Say(L"No window to fix.");
+        return;
+    }
+    // The key's modifiers still held would turn Ctrl+C into something else.
+    waitFor(
+        [] {
+            for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+                if (keyDown(key))
+                    return false;
+            return true;
+        },
+        2000);
+
+    if (!openClipboard(window_)) {
+        Say(L"Nothing was changed: another program is holding the clipboard.");
+        return;
+    }
+    const KeptClipboard kept = KeptClipboard::Take();
+    CloseClipboard();
+
+    const DWORD before = GetClipboardSequenceNumber();
+    sendControlAnd('C');
+    if (!waitFor([before] { return GetClipboardSequenceNumber() != before; }, CopyPatience)) {
+        Say(L"Nothing was changed: nothing is selected, or the program in front does not copy "
+            L"with Ctrl+C.");
+        return;
+    }
+    std::wstring text;
+    if (!openClipboard(window_)) {
+        GiveBack(kept);
+        Say(L"Nothing was changed: another program is holding the clipboard.");
+        return;
+    }
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    if (text.empty()) {
+        GiveBack(kept);
+        Say(L"Nothing was changed: the selection holds no text.");
+        return;
+    }
+
+    const FixedText fixed = FixText(text, Dictionaries());
+    if (!fixed.changed) {
+        GiveBack(kept);
+        Say(L"The selection needs no change.");
+        return;
+    }
+    // The fixed text is promised, not put: the paste asking for it says that it was taken.
+    if (!openClipboard(window_)) {
+        GiveBack(kept);
+        Say(L"Nothing was changed: another program is holding the clipboard.");
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    rendering_ = fixed.text;
+    rendered_ = false;
+    sendControlAnd('V');
+    const bool pasted = waitFor([this] { return rendered_; }, PastePatience);
+    // Let the paste finish with the clipboard before the kept contents go back on it.
+    waitFor(
+        [this] {
+            if (!OpenClipboard(window_))
+                return false;
+            CloseClipboard();
+            return true;
+        },
+        ClipboardPatience);
+    rendering_.clear();
+    GiveBack(kept);
+    if (!pasted) {
+        Say(L"Nothing was changed: the program in front did not paste with Ctrl+V.");
+        return;
+    }
+    SetWindowTextW(window_, L"Fixed.");
+    if (readSetting(L"SwitchLayout", 1))
+        if (HKL layout = layoutOf(fixed.towardsArabic ? LANG_ARABIC : LANG_ENGLISH))
+            PostMessageW(target, WM_INPUTLANGCHANGEREQUEST, 0, reinterpret_cast<LPARAM>(layout));
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // One at a time: a second start says so and ends.
+    HANDLE once = CreateMutexW(nullptr, TRUE, L"Local\\KolvixFix");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        MessageBoxW(nullptr,
+                    L"Kolvix Fix is already running: its icon is in the notification area.", Title,
+                    MB_OK | MB_ICONINFORMATION);
+        return 1;
+    }
+    int status = 0;
+    {
+        FixApp app(instance);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        status = static_cast<int>(message.wParam);
+    }
+    CloseHandle(once);
+    return status;
+}

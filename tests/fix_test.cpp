@@ -1,0 +1,305 @@
+// KolvixFix: the clipboard kept and given back, the text fixed, and the program from outside
+// with Notepad, as a person would use it.
+#include "fixtext.h"
+#include "keptclipboard.h"
+#include "win/remote.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class OpenedClipboard {
+  public:
+    OpenedClipboard() {
+        for (int tries = 0; !OpenClipboard(nullptr); ++tries) {
+            if (tries > 100)
+                throw std::runtime_error("the clipboard stays busy");
+            Sleep(10);
+        }
+    }
+    ~OpenedClipboard() { CloseClipboard(); }
+};
+
+HGLOBAL memoryWith(const std::string& bytes) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    return memory;
+}
+
+std::string bytesOf(UINT format) {
+    const HANDLE data = GetClipboardData(format);
+    if (!data)
+        return "(none)";
+    const auto* from = static_cast<const char*>(GlobalLock(data));
+    std::string bytes(from, GlobalSize(data));
+    GlobalUnlock(data);
+    return bytes;
+}
+
+const UINT ownFormat = RegisterClipboardFormatW(L"Kolvix test format");
+
+// Text, a format of a program's own, a picture as a DIB and an enhanced metafile.
+void fillClipboard() {
+    OpenedClipboard opened;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memoryWith(std::string("k\0e\0p\0t\0\0\0", 10)));
+    SetClipboardData(ownFormat, memoryWith(std::string("\x01\x00\xFFmine", 7)));
+    BITMAPINFOHEADER header{sizeof header, 2, 2, 1, 32, BI_RGB, 16, 0, 0, 0, 0};
+    std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
+    dib += std::string("\x10\x20\x30\x00\x40\x50\x60\x00\x70\x80\x90\x00\xA0\xB0\xC0\x00", 16);
+    SetClipboardData(CF_DIB, memoryWith(dib));
+    HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    Rectangle(recorder, 0, 0, 10, 10);
+    SetClipboardData(CF_ENHMETAFILE, CloseEnhMetaFile(recorder));
+}
+
+struct Seen {
+    std::string text, own, dib;
+    UINT metafileRecords = 0;
+};
+
+Seen seeClipboard() {
+    OpenedClipboard opened;
+    Seen seen{bytesOf(CF_UNICODETEXT), bytesOf(ownFormat), bytesOf(CF_DIB)};
+    if (const auto metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE))) {
+        ENHMETAHEADER header{};
+        GetEnhMetaFileHeader(metafile, sizeof header, &header);
+        seen.metafileRecords = header.nRecords;
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(KeptClipboard, EveryFormatComesBackAsItWas) {
+    fillClipboard();
+    const Seen before = seeClipboard();
+    ASSERT_NE(before.own, "(none)");
+    ASSERT_GT(before.metafileRecords, 0u);
+    KeptClipboard kept = [] {
+        OpenedClipboard opened;
+        return KeptClipboard::Take();
+    }();
+    EXPECT_GE(kept.Formats(), 4u);
+    SetClipboardText(L"something else");
+    {
+        OpenedClipboard opened;
+        EXPECT_TRUE(kept.PutBack());
+    }
+    const Seen after = seeClipboard();
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.own, before.own);
+    EXPECT_EQ(after.dib.substr(0, 56), before.dib.substr(0, 56));
+    EXPECT_EQ(after.metafileRecords, before.metafileRecords);
+    // Kept copies stay the keeper's: it can give them back again.
+    EmptyClipboardNow();
+    {
+        OpenedClipboard opened;
+        EXPECT_TRUE(kept.PutBack());
+    }
+    EXPECT_EQ(seeClipboard().own, before.own);
+}
+
+TEST(FixText, OnlyWhatWasTypedOnTheWrongLayoutChanges) {
+    const struct {
+        const wchar_t* why;
+        std::wstring text, fixed;
+        bool changed, towardsArabic;
+    } cases[] = {
+        {L"a line typed on the English layout", L"hgsghl", L"\u0627\u0644\u0633\u0644\u0627\u0645",
+         true, true},
+        {L"and on the Arabic one", L"\u0627\u062B\u0645\u0645\u062E", L"hello", true, false},
+        {L"nothing to change", L"123 -", L"123 -", false, false},
+        {L"an unpaired surrogate and a character beyond the first plane stay",
+         std::wstring(L"hg\xD800 \U0001F600"), std::wstring(L"\u0627\u0644\xD800 \U0001F600"), true,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const FixedText fixed = FixText(c.text, nullptr);
+        EXPECT_EQ(fixed.text, c.fixed);
+        EXPECT_EQ(fixed.changed, c.changed);
+        EXPECT_EQ(fixed.towardsArabic, c.towardsArabic);
+    }
+}
+
+namespace {
+
+void press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Characters as a keyboard gives them, whatever the layout.
+void type(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (const wchar_t unit : text)
+        for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+template <typename Done> bool eventually(Done done, DWORD patience = 10000) {
+    for (const DWORD start = GetTickCount(); !done(); Sleep(20))
+        if (GetTickCount() - start > patience)
+            return false;
+    return true;
+}
+
+std::wstring titleOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+void forgetSettings() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Kolvix", L"FixKey");
+}
+
+// KolvixFix running, and Notepad in front with a line typed into it.
+class WithNotepad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        forgetSettings();
+        fix = std::make_unique<KolvixProcess>(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+        ASSERT_TRUE(
+            eventually([this] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+        wchar_t system[MAX_PATH];
+        GetSystemDirectoryW(system, MAX_PATH);
+        notepad = std::make_unique<KolvixProcess>(std::wstring(system) + L"\\notepad.exe");
+        ASSERT_TRUE(eventually([this] {
+            return (window = FindProcessWindow(notepad->Id(), L"Notepad")) &&
+                   IsWindowVisible(window);
+        }));
+        edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+        ASSERT_NE(edit, nullptr);
+        SetForegroundWindow(window);
+        ASSERT_TRUE(eventually([this] { return GetForegroundWindow() == window; }));
+    }
+    void TearDown() override {
+        PostMessageW(fixWindow, WM_COMMAND, 104, 0); // Exit
+        EXPECT_EQ(fix->WaitForExit(), 0u);
+    }
+    void typeLine(const std::wstring& text) {
+        type(text);
+        ASSERT_TRUE(eventually([&] { return MemoText(edit) == text; })) << MemoText(edit).size();
+    }
+    std::unique_ptr<KolvixProcess> fix, notepad;
+    HWND fixWindow = nullptr, window = nullptr, edit = nullptr;
+};
+
+} // namespace
+
+TEST_F(WithNotepad, PauseFixesTheSelectionAndGivesTheClipboardBack) {
+    const struct {
+        std::wstring typed, meant;
+    } lines[] = {
+        {L"hgsghl ugd;l", L"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645"},
+        {L"\u0641\u0627\u062B \u0644\u0627\u0647\u0644\u0644\u062B\u0642 "
+         L"\u0642\u0647\u0644\u0627\u0641",
+         L"the bigger right"},
+    };
+    for (const auto& line : lines) {
+        SetWindowTextW(edit, L"");
+        fillClipboard();
+        const Seen before = seeClipboard();
+        typeLine(line.typed);
+        press({VK_CONTROL, 'A'});
+        SetWindowTextW(fixWindow, L"");
+        press({VK_PAUSE});
+        EXPECT_TRUE(eventually([&] { return MemoText(edit) == line.meant; })) << MemoText(edit);
+        EXPECT_TRUE(eventually([&] { return titleOf(fixWindow) == L"Fixed."; }))
+            << titleOf(fixWindow);
+        const Seen after = seeClipboard();
+        EXPECT_EQ(after.text, before.text);
+        EXPECT_EQ(after.own, before.own);
+        EXPECT_EQ(after.dib.substr(0, 56), before.dib.substr(0, 56));
+        // Notepad's own undo takes the fix back in one step.
+        press({VK_CONTROL, 'Z'});
+        EXPECT_TRUE(eventually([&] { return MemoText(edit) == line.typed; })) << MemoText(edit);
+    }
+}
+
+TEST_F(WithNotepad, NothingSelectedChangesNothingAndSaysWhy) {
+    fillClipboard();
+    const Seen before = seeClipboard();
+    typeLine(L"hgsghl");
+    press({VK_END});
+    press({VK_PAUSE});
+    EXPECT_TRUE(eventually([&] {
+        return titleOf(fixWindow).find(L"nothing is selected") != std::wstring::npos;
+    })) << titleOf(fixWindow);
+    EXPECT_EQ(MemoText(edit), L"hgsghl");
+    EXPECT_EQ(seeClipboard().own, before.own);
+}
+
+TEST_F(WithNotepad, TextThatNeedsNoChangeIsLeftAsItIs) {
+    fillClipboard();
+    const Seen before = seeClipboard();
+    typeLine(L"1234");
+    press({VK_CONTROL, 'A'});
+    press({VK_PAUSE});
+    EXPECT_TRUE(eventually([&] { return titleOf(fixWindow) == L"The selection needs no change."; }))
+        << titleOf(fixWindow);
+    EXPECT_EQ(MemoText(edit), L"1234");
+    EXPECT_EQ(seeClipboard().own, before.own);
+}
+
+TEST(KolvixFix, ASecondStartSaysOneIsRunningAndEnds) {
+    forgetSettings();
+    KolvixProcess first(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    KolvixProcess second(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    // A box that says so, titled as the program is.
+    HWND box = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        box = FindWindowW(L"#32770", L"Kolvix Fix");
+        DWORD process = 0;
+        GetWindowThreadProcessId(box, &process);
+        return box && process == second.Id();
+    }));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(second.WaitForExit(), 1u);
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(first.WaitForExit(), 0u);
+}
+
+TEST(KolvixFix, AKeyHeldByAnotherProgramIsNamed) {
+    forgetSettings();
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_PAUSE));
+    KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    EXPECT_TRUE(eventually([&] {
+        return titleOf(fixWindow).rfind(L"The key Pause is held by another program.", 0) == 0;
+    })) << titleOf(fixWindow);
+    UnregisterHotKey(nullptr, 1);
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix.WaitForExit(), 0u);
+}
