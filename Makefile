@@ -62,7 +62,7 @@ test-windows: setup
 	@if [ $(windows) = win64 ]; then \
 		echo "test: this machine cannot run 32-bit code; testing a 64-bit build of the same sources"; \
 		cmake --preset win32 >/dev/null && \
-		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert && \
+		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert KolvixFix && \
 		ctest --preset win32 -R program_file && $(MAKE) --no-print-directory win64; \
 	else \
 		$(MAKE) --no-print-directory win32; \
@@ -91,7 +91,7 @@ dist: setup
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native -j $(JOBS) --target kolvix-convert kolvix-convert-manual
 	@cmake --preset win32 >/dev/null
-	@cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert
+	@cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert KolvixFix
 	@tools/make-dist
 
 # kolvix-convert and its manual page under PREFIX.
@@ -131,10 +131,11 @@ fuzz: fuzzers
 		[ $$status -eq 0 ] || { echo "fuzz: $$target failed, see build/fuzz/$$target.log"; exit 1; }; \
 	done
 
-# The picture in the README: the window after converting a mistyped greeting.
+# The pictures in the README: the window after converting a mistyped greeting, KolvixFix's menu.
 screenshot: win32
 	@$(MAKE) --no-print-directory $(windows)
 	tools/screenshot build/$(windows) docs/kolvix.png 'hgsghl ugd;l'
+	tools/screenshot-fix-menu build/$(windows) docs/kolvixfix-menu.png
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -303,3 +303,60 @@ TEST(KolvixFix, AKeyHeldByAnotherProgramIsNamed) {
     PostMessageW(fixWindow, WM_COMMAND, 104, 0);
     EXPECT_EQ(fix.WaitForExit(), 0u);
 }
+
+TEST_F(WithNotepad, AnotherKeyCanBeChosenAndIsKept) {
+    PostMessageW(fixWindow, WM_COMMAND, 201, 0); // Scroll Lock, the second key
+    ASSERT_TRUE(eventually([] {
+        DWORD key = 0, size = sizeof key;
+        return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Kolvix", L"FixKey", RRF_RT_REG_DWORD,
+                            nullptr, &key, &size) == ERROR_SUCCESS &&
+               key == 1;
+    }));
+    SetForegroundWindow(window);
+    typeLine(L"hgsghl");
+    press({VK_CONTROL, 'A'});
+    press({VK_SCROLL});
+    EXPECT_TRUE(eventually([&] {
+        return MemoText(edit) == L"\u0627\u0644\u0633\u0644\u0627\u0645";
+    })) << MemoText(edit);
+    forgetSettings();
+}
+
+TEST_F(WithNotepad, AClipboardHeldByAnotherProgramChangesNothing) {
+    typeLine(L"hgsghl");
+    press({VK_CONTROL, 'A'});
+    {
+        OpenedClipboard held;
+        press({VK_PAUSE});
+        EXPECT_TRUE(eventually([&] {
+            return titleOf(fixWindow) ==
+                   L"Nothing was changed: another program is holding the clipboard.";
+        })) << titleOf(fixWindow);
+    }
+    EXPECT_EQ(MemoText(edit), L"hgsghl");
+}
+
+TEST(KolvixFix, StartWithWindowsIsTheUsersRunKey) {
+    forgetSettings();
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                       L"Kolvix Fix");
+    KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    auto run = [] {
+        wchar_t value[MAX_PATH * 2] = {};
+        DWORD size = sizeof value;
+        return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                            L"Kolvix Fix", RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS
+                   ? std::wstring(value)
+                   : std::wstring();
+    };
+    PostMessageW(fixWindow, WM_COMMAND, 102, 0);
+    ASSERT_TRUE(eventually([&] { return !run().empty(); }));
+    EXPECT_EQ(run().front(), L'"');
+    EXPECT_NE(run().find(L"KolvixFix.exe\""), std::wstring::npos) << run();
+    PostMessageW(fixWindow, WM_COMMAND, 102, 0);
+    EXPECT_TRUE(eventually([&] { return run().empty(); }));
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix.WaitForExit(), 0u);
+}

@@ -46,13 +46,15 @@ std::wstring widen(const char* text) {
 
 } // namespace
 
-TEST(Version, BothProgramFilesCarryTheBuildsVersionAndTheirNames) {
+TEST(Version, EveryProgramFileCarriesTheBuildsVersionAndItsName) {
     const std::wstring version = widen(KolvixVersion);
     const unsigned long major = std::strtoul(KolvixVersion, nullptr, 10);
-    for (const std::wstring name : {L"Kolvix", L"kolvix-convert"}) {
+    const std::pair<const wchar_t*, const wchar_t*> programs[] = {
+        {L"Kolvix", L"..\\app\\"}, {L"kolvix-convert", L"..\\cli\\"}, {L"KolvixFix", L"..\\fix\\"}};
+    for (const auto& [program, folder] : programs) {
+        const std::wstring name = program;
         SCOPED_TRACE(std::string(name.begin(), name.end()));
-        VersionInfo info(
-            BuiltProgram((name == L"Kolvix" ? L"..\\app\\" : L"..\\cli\\") + name + L".exe"));
+        VersionInfo info(BuiltProgram(folder + name + L".exe"));
         ASSERT_TRUE(info.Ok());
         EXPECT_EQ(info.String(L"ProductName"), L"Kolvix");
         EXPECT_EQ(info.String(L"FileVersion"), version);

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
     "$work/Kolvix.zip" >"$work/contents"
-for file in Kolvix.exe kolvix-convert.exe README.txt LICENSE.txt hunspell-LICENSE.txt \
+for file in Kolvix.exe KolvixFix.exe kolvix-convert.exe README.txt LICENSE.txt hunspell-LICENSE.txt \
     dictionaries/en_US.aff dictionaries/en_US.dic dictionaries/en_US-copyright.txt \
     dictionaries/ar.aff dictionaries/ar.dic dictionaries/ar-copyright.txt \
     dictionaries/en_GB.aff dictionaries/en_GB.dic dictionaries/en_GB-copyright.txt \
