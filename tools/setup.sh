@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils x11-xkb-utils python3-xlib imagemagick
   xkb-data x11proto-dev help2man locales time
   pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar
   patch xz-utils

@@ -3,6 +3,8 @@
 //   kolvixctl demo TEXT     puts TEXT on the clipboard, presses ">" and then "Eng 2 Ara"
 //   kolvixctl close         closes the window
 //   kolvixctl fix-menu      opens the menu of KolvixFix's icon, at the mouse pointer
+//   kolvixctl fix-said      prints what KolvixFix said last (the title of its window)
+//   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
 #include "remote.h"
 #include "testing.h"
 
@@ -10,6 +12,15 @@
 #include <string>
 
 namespace {
+void printUtf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 HWND findKolvix() {
     HWND window = nullptr;
     WaitFor([&] {
@@ -22,6 +33,19 @@ HWND findKolvix() {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"fix-said") {
+        const HWND fix = FindWindowW(L"KolvixFix", nullptr);
+        if (fix)
+            printUtf8(WindowText(fix));
+        return fix ? 0 : 1;
+    }
+    if (command == L"notepad-text") {
+        const HWND notepad = FindWindowW(L"Notepad", nullptr);
+        const HWND edit = notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr;
+        if (edit)
+            printUtf8(MemoText(edit));
+        return edit ? 0 : 1;
+    }
     if (command == L"fix-menu") {
         HWND fix = nullptr;
         WaitFor([&] { return (fix = FindWindowW(L"KolvixFix", nullptr)) != nullptr; });
@@ -49,6 +73,6 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu\n", stderr);
+    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | notepad-text\n", stderr);
     return 2;
 }

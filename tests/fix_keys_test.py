@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""KolvixFix with real key events: a line typed into Wine's Notepad with the wrong XKB layout
+active, selected with Ctrl+A and fixed with the Pause key, all as X key events on the virtual
+display; then Ctrl+Z brings the typed line back. Both ways.
+
+    fix_keys_test.py WINDOWS_BUILD
+
+Runs in the Wine session of the Windows tests (its virtual display). Debian's Python, for
+python3-xlib.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+build = os.path.abspath(sys.argv[1])
+root = os.path.join(build, "wine")
+winerun = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "winerun"),
+           "--root", root]
+session = dict(line.strip().split("=", 1) for line in open(os.path.join(root, "session"))
+               if "=" in line)
+screen = session["DISPLAY"].strip("'\"")
+x = display.Display(screen)
+
+
+def ctl(*command):
+    done = subprocess.run(winerun + [os.path.join(build, "tests", "kolvixctl.exe")] + list(command),
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return done.stdout.decode() if done.returncode == 0 else None
+
+
+def eventually(check, patience=20):
+    start = time.time()
+    while time.time() - start < patience:
+        if check():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def layout(name):
+    subprocess.run(["setxkbmap", "-display", screen, "-layout", name], check=True)
+
+
+def keycode(name):
+    """The key of a US keysym name, wherever the layout active puts other characters on it."""
+    return KEYS[name]
+
+
+def tap(*names):
+    codes = [keycode(name) for name in names]
+    for code in codes:
+        xtest.fake_input(x, X.KeyPress, code)
+    for code in reversed(codes):
+        xtest.fake_input(x, X.KeyRelease, code)
+    x.sync()
+    time.sleep(0.05)
+
+
+# The keys, by what they type on the US layout.
+layout("us")
+KEYS = {name: x.keysym_to_keycode(XK.string_to_keysym(name))
+        for name in list("abcdefghijklmnopqrstuvwxyz") + ["semicolon", "space", "Control_L",
+                                                          "Pause"]}
+SPELLED = {";": "semicolon", " ": "space"}
+
+cases = [
+    # (the layout on, the keys pressed as the US layout names them, what Notepad shows, meant)
+    ("us", "hgsghl ugd;l", "hgsghl ugd;l", "\u0627\u0644\u0633\u0644\u0627\u0645 "
+                                           "\u0639\u0644\u064a\u0643\u0645"),
+    ("ara", "hello world", "\u0627\u062b\u0645\u0645\u062e \u0635\u062e\u0642\u0645\u064a",
+     "hello world"),
+]
+failures = 0
+subprocess.run(winerun + ["reg.exe", "delete", "HKCU\\Software\\Kolvix", "/f"],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    for active, keys, typed, meant in cases:
+        layout(active)
+        fix = subprocess.Popen(winerun + [os.path.join(build, "fix", "KolvixFix.exe")])
+        notepad = subprocess.Popen(winerun + ["notepad.exe"])
+        problems = []
+        if not eventually(lambda: ctl("fix-said") is not None and ctl("notepad-text") == ""):
+            problems.append("KolvixFix and Notepad did not start")
+        else:
+            for key in keys:
+                tap(SPELLED.get(key, key))
+            if not eventually(lambda: ctl("notepad-text") == typed, 10):
+                problems.append("typed %r, Notepad shows %r" % (typed, ctl("notepad-text")))
+            # Wine gives Ctrl with a key the character of the X layout's keysym, so under the
+            # Arabic one Ctrl+A would type SHEEN where Windows' Arabic layout selects all: the
+            # keys after the typing go on the US layout.
+            layout("us")
+            time.sleep(0.5)
+            tap("Control_L", "a")
+            tap("Pause")
+            if not eventually(lambda: ctl("notepad-text") == meant, 10):
+                problems.append("after Pause, Notepad shows %r, KolvixFix said %r" % (
+                    ctl("notepad-text"), ctl("fix-said")))
+            tap("Control_L", "z")
+            if not eventually(lambda: ctl("notepad-text") == typed, 10):
+                problems.append("after Ctrl+Z, Notepad shows %r" % ctl("notepad-text"))
+        for program in ("notepad.exe", "KolvixFix.exe"):
+            subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in (fix, notepad):
+            process.wait(30)
+        what = "%s typed with the %s layout on" % (meant, active)
+        if problems:
+            failures += 1
+            print("FAILED: %s: %s" % (what, "; ".join(problems)))
+        else:
+            print("ok: %s: fixed by Pause, back with Ctrl+Z" % what)
+finally:
+    layout("us")
+sys.exit(1 if failures else 0)
