@@ -76,8 +76,8 @@ test-32: setup
 		$(MAKE) --no-print-directory win32 && ctest --preset win32; \
 	else \
 		cmake --preset win32 >/dev/null && \
-		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert keymap_test convert_test \
-			WindowTest e2e_test kolvixctl KolvixBrokenLayout && \
+		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert KolvixFix keymap_test \
+			convert_test WindowTest e2e_test fix_test kolvixctl KolvixBrokenLayout && \
 		$(MAKE) --no-print-directory win64 && \
 		tests/vm32_test.sh build/win32 build/win64; \
 	fi

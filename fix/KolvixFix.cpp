@@ -107,6 +107,11 @@ template <typename Done> bool waitFor(Done done, DWORD patience) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // The end of the program is for the main loop to see.
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return false;
+            }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -170,6 +175,7 @@ class FixApp {
     // What a fix says: in a notification, and as the title of its window, where tests read it.
     void Say(const std::wstring& text);
     void Fix(HWND target);
+    class Loan;
     // Puts the kept contents back, or says they could not be.
     void GiveBack(const KeptClipboard& kept);
     Lexicon* Dictionaries();
@@ -183,8 +189,10 @@ class FixApp {
     DWORD key_ = 0;
     bool keyRegistered_ = false;
     bool fixing_ = false;
+    bool exitAfterFix_ = false;
     std::wstring rendering_; // the fixed text, given when the paste asks for it
-    bool rendered_ = false;
+    bool rendered_ = false;  // the program in front asked for it
+    DWORD targetProcess_ = 0;
     std::unique_ptr<::Dictionaries> dictionaries_;
     bool dictionariesLoaded_ = false;
 };
@@ -285,7 +293,14 @@ LRESULT FixApp::Handle(UINT message, WPARAM w, LPARAM l) {
                 if (!SetClipboardData(CF_UNICODETEXT, memory))
                     GlobalFree(memory);
             }
-            rendered_ = true;
+            // Another reader (a clipboard history) may ask first: only the program in front's
+            // asking is its paste. A reader that does not say who it is counts.
+            const HWND asking = GetOpenClipboardWindow();
+            DWORD process = 0;
+            if (asking)
+                GetWindowThreadProcessId(asking, &process);
+            if (!asking || process == targetProcess_)
+                rendered_ = true;
         }
         return 0;
     case WM_RENDERALLFORMATS:
@@ -373,7 +388,11 @@ void FixApp::Choose(UINT command) {
         break;
     }
     case Exit:
-        DestroyWindow(window_);
+        // A fix under way finishes first: it has the clipboard to give back.
+        if (fixing_)
+            exitAfterFix_ = true;
+        else
+            DestroyWindow(window_);
         break;
     default:
         break;
@@ -410,14 +429,45 @@ void FixApp::GiveBack(const KeptClipboard& kept) {
         Say(L"Not all of what the clipboard held could be given back.");
 }
 
+// The clipboard lent to a fix: what it held goes back once, however the fix ends, unless it
+// never changed (a format that could not be copied is then kept as well).
+class FixApp::Loan {
+  public:
+    Loan(FixApp& app, KeptClipboard kept)
+        : app_(app), kept_(std::move(kept)), taken_(GetClipboardSequenceNumber()) {}
+    ~Loan() {
+        try {
+            Return();
+        } catch (...) {
+        }
+    }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    void Return() {
+        if (!returned_ && GetClipboardSequenceNumber() != taken_)
+            app_.GiveBack(kept_);
+        returned_ = true;
+    }
+
+  private:
+    FixApp& app_;
+    KeptClipboard kept_;
+    DWORD taken_;
+    bool returned_ = false;
+};
+
 void FixApp::Fix(HWND target) {
     if (fixing_)
         return;
     fixing_ = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{fixing_};
+        FixApp& app;
+        ~Done() {
+            app.fixing_ = false;
+            if (app.exitAfterFix_)
+                PostMessageW(app.window_, WM_COMMAND, Exit, 0);
+        }
+    } done{*this};
     if (!target) {
         Say(L"No window to fix.");
         return;
@@ -436,19 +486,20 @@ void FixApp::Fix(HWND target) {
         Say(L"Nothing was changed: another program is holding the clipboard.");
         return;
     }
-    const KeptClipboard kept = KeptClipboard::Take();
+    Loan loan(*this, KeptClipboard::Take());
     CloseClipboard();
 
     const DWORD before = GetClipboardSequenceNumber();
     sendControlAnd('C');
     if (!waitFor([before] { return GetClipboardSequenceNumber() != before; }, CopyPatience)) {
+        loan.Return();
         Say(L"Nothing was changed: nothing is selected, or the program in front does not copy "
             L"with Ctrl+C.");
         return;
     }
     std::wstring text;
     if (!openClipboard(window_)) {
-        GiveBack(kept);
+        loan.Return();
         Say(L"Nothing was changed: another program is holding the clipboard.");
         return;
     }
@@ -460,20 +511,20 @@ void FixApp::Fix(HWND target) {
     }
     CloseClipboard();
     if (text.empty()) {
-        GiveBack(kept);
+        loan.Return();
         Say(L"Nothing was changed: the selection holds no text.");
         return;
     }
 
     const FixedText fixed = FixText(text, Dictionaries());
     if (!fixed.changed) {
-        GiveBack(kept);
+        loan.Return();
         Say(L"The selection needs no change.");
         return;
     }
     // The fixed text is promised, not put: the paste asking for it says that it was taken.
     if (!openClipboard(window_)) {
-        GiveBack(kept);
+        loan.Return();
         Say(L"Nothing was changed: another program is holding the clipboard.");
         return;
     }
@@ -482,9 +533,16 @@ void FixApp::Fix(HWND target) {
     CloseClipboard();
     rendering_ = fixed.text;
     rendered_ = false;
+    GetWindowThreadProcessId(target, &targetProcess_);
     sendControlAnd('V');
     const bool pasted = waitFor([this] { return rendered_; }, PastePatience);
-    // Let the paste finish with the clipboard before the kept contents go back on it.
+    // Let the paste finish (the program back waiting for input, the clipboard closed) before the
+    // kept contents go back on it.
+    if (const HANDLE process =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, targetProcess_)) {
+        WaitForInputIdle(process, PastePatience);
+        CloseHandle(process);
+    }
     waitFor(
         [this] {
             if (!OpenClipboard(window_))
@@ -494,7 +552,7 @@ void FixApp::Fix(HWND target) {
         },
         ClipboardPatience);
     rendering_.clear();
-    GiveBack(kept);
+    loan.Return();
     if (!pasted) {
         Say(L"Nothing was changed: the program in front did not paste with Ctrl+V.");
         return;

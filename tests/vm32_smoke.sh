@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs inside the emulated machine (tools/vm32): the shipped 32-bit programs, as a person and a
-# script would use them. The folder it runs in holds the win32 build's app/, cli/ and tests/.
+# script would use them. The folder it runs in holds the win32 build's app/, cli/, fix/ and tests/.
 set -u
 root=/var/lib/kolvix/wine
 winerun() { tools/winerun --root "$root" --timeout 600 "$@"; }
@@ -22,6 +22,10 @@ check "the window and its layer (WindowTest.exe)" winerun tests/WindowTest.exe -
 # From outside, as a person would; the soak is left to the 64-bit build.
 check "Kolvix.exe from outside: start and exit codes, every action, the clipboard's faults, the link (e2e_test.exe)" \
     winerun tests/e2e_test.exe --gtest_brief=1 --gtest_filter=-Soak.*
+# KolvixFix in-process and its start, key and instances; Notepad under emulation is left to the
+# 64-bit build.
+check "KolvixFix: the clipboard kept and given back, the text fixed, a second start, a key taken (fix_test.exe)" \
+    winerun tests/fix_test.exe --gtest_brief=1 --gtest_filter=KeptClipboard.*:FixText.*:KolvixFix.*
 check "kolvix-convert.exe through a pipe" sh -c \
     "printf 'hgsghl\r\n' | tools/winerun --root '$root' cli/kolvix-convert.exe | od -An -tx1 | tr -d ' \n' | grep -qx d8a7d984d8b3d984d8a7d9850d0a"
 check "kolvix-convert.exe word by word, with the dictionaries beside it" sh -c \

@@ -11,9 +11,11 @@ trap 'rm -rf "$job"' EXIT
 mkdir -p "$job/in/app" "$job/in/cli" "$job/in/tests" "$job/in/tools" "$job/out"
 cp "$win32/app/Kolvix.exe" "$job/in/app/"
 cp "$win32/cli/kolvix-convert.exe" "$job/in/cli/"
+mkdir -p "$job/in/fix"
+cp "$win32/fix/KolvixFix.exe" "$job/in/fix/"
 cp -r "$win32/cli/dictionaries" "$job/in/cli/"
 cp -r "$win32/tests/dictionaries" "$job/in/tests/"
-for program in keymap_test convert_test WindowTest e2e_test kolvixctl KolvixBrokenLayout; do
+for program in keymap_test convert_test WindowTest e2e_test fix_test kolvixctl KolvixBrokenLayout; do
     cp "$win32/tests/$program.exe" "$job/in/tests/"
 done
 cp "$here/tools/winerun" "$here/tools/screenshot" "$job/in/tools/"
