@@ -46,6 +46,9 @@ constexpr DWORD KeyCount = sizeof Keys / sizeof Keys[0];
 
 // How long a fix waits for the program in front: to copy, to paste.
 constexpr DWORD CopyPatience = 1000, PastePatience = 1500, ClipboardPatience = 500;
+// The dictionaries take some 40 MiB: let go of them when no fix came for a while.
+constexpr UINT ForgetTimer = 1;
+constexpr DWORD ForgetAfter = 10 * 60 * 1000;
 
 DWORD readSetting(const wchar_t* name, DWORD fallback) {
     DWORD value = 0, size = sizeof value;
@@ -135,6 +138,15 @@ void sendControlAnd(WORD letter) {
     SendInput(4, inputs, sizeof(INPUT));
 }
 
+// The converter's messages are UTF-8.
+std::wstring wide(const std::string& utf8) {
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
+    return text;
+}
+
 // Into a fixed field of a structure, cut to fit.
 template <std::size_t N> void copyInto(wchar_t (&field)[N], const std::wstring& text) {
     const std::size_t length = std::min(text.size(), N - 1);
@@ -195,6 +207,7 @@ class FixApp {
     DWORD targetProcess_ = 0;
     std::unique_ptr<::Dictionaries> dictionaries_;
     bool dictionariesLoaded_ = false;
+    bool dictionariesMissingSaid_ = false;
 };
 
 FixApp* FixApp::running_ = nullptr;
@@ -247,8 +260,7 @@ LRESULT CALLBACK FixApp::Procedure(HWND window, UINT message, WPARAM w, LPARAM l
             return app->Handle(message, w, l);
     } catch (const std::exception& error) {
         if (app)
-            app->Say(L"Kolvix Fix failed: " +
-                     std::wstring(error.what(), error.what() + std::strlen(error.what())));
+            app->Say(L"Kolvix Fix failed: " + wide(error.what()));
         return 0;
     } catch (...) {
         return 0;
@@ -301,6 +313,13 @@ LRESULT FixApp::Handle(UINT message, WPARAM w, LPARAM l) {
                 GetWindowThreadProcessId(asking, &process);
             if (!asking || process == targetProcess_)
                 rendered_ = true;
+        }
+        return 0;
+    case WM_TIMER:
+        if (w == ForgetTimer) {
+            KillTimer(window_, ForgetTimer);
+            dictionaries_.reset();
+            dictionariesLoaded_ = false;
         }
         return 0;
     case WM_RENDERALLFORMATS:
@@ -410,10 +429,17 @@ void FixApp::Say(const std::wstring& text) {
 }
 
 Lexicon* FixApp::Dictionaries() {
+    SetTimer(window_, ForgetTimer, ForgetAfter, nullptr);
     if (!dictionariesLoaded_) {
         dictionariesLoaded_ = true;
         ::Dictionaries::Loaded loaded = ::Dictionaries::Load(std::nullopt);
         dictionaries_ = std::move(loaded.dictionaries);
+        // Fixing goes on by lines; that the words cannot be weighed is said once.
+        if (!dictionaries_ && !dictionariesMissingSaid_) {
+            dictionariesMissingSaid_ = true;
+            const std::string& why = loaded.problem;
+            Say(L"Fixing line by line: " + wide(why));
+        }
     }
     return dictionaries_.get();
 }
