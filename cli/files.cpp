@@ -122,18 +122,22 @@ std::optional<std::string> Environment(const char* name) {
 }
 
 #ifdef _WIN32
-std::string ProgramFolder() {
+std::wstring ProgramPath() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length < name.size()) {
             name.resize(length);
-            break;
+            return name;
         }
         name.resize(name.size() * 2);
     }
-    return narrow(name.substr(0, name.find_last_of(L"\\/")));
+}
+
+std::string ProgramFolder() {
+    const std::wstring path = ProgramPath();
+    return narrow(path.substr(0, path.find_last_of(L"\\/")));
 }
 
 std::string LongName(const std::string& path) {

@@ -18,7 +18,8 @@ std::string Inside(const std::string& folder, const std::string& name);
 // An environment variable's value in UTF-8; nothing when it is not set.
 std::optional<std::string> Environment(const char* name);
 #ifdef _WIN32
-// The folder of the running program.
+// The running program's file, and its folder.
+std::wstring ProgramPath();
 std::string ProgramFolder();
 // The full name with the \\?\ prefix, which takes any length and is not read in a code page.
 std::string LongName(const std::string& path);

@@ -68,19 +68,6 @@ void writeSetting(const wchar_t* name, DWORD value) {
     }
 }
 
-std::wstring programPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 bool startsWithWindows() {
     return RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValue, RRF_RT_REG_SZ, nullptr, nullptr,
                         nullptr) == ERROR_SUCCESS;
@@ -92,7 +79,7 @@ void setStartWithWindows(bool on) {
                         nullptr) != ERROR_SUCCESS)
         return;
     if (on) {
-        const std::wstring command = L"\"" + programPath() + L"\"";
+        const std::wstring command = L"\"" + ProgramPath() + L"\"";
         RegSetValueExW(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     } else {
@@ -398,12 +385,19 @@ void FixApp::Choose(UINT command) {
         setStartWithWindows(!startsWithWindows());
         break;
     case OpenKolvix: {
-        const std::wstring folder = programPath().substr(0, programPath().find_last_of(L"\\/"));
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, L"open", (folder + L"\\Kolvix.exe").c_str(), nullptr,
-                          folder.c_str(), SW_SHOWNORMAL));
-        if (result <= 32)
+        // The window beside this program, started directly: no shell box if it is not there.
+        const std::wstring folder = wide(ProgramFolder());
+        std::wstring line = L"\"" + folder + L"\\Kolvix.exe\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW((folder + L"\\Kolvix.exe").c_str(), line.data(), nullptr, nullptr, FALSE,
+                           0, nullptr, folder.c_str(), &startup, &started)) {
+            CloseHandle(started.hThread);
+            CloseHandle(started.hProcess);
+        } else {
             Say(L"Kolvix.exe could not be started from " + folder + L".");
+        }
         break;
     }
     case Exit:

@@ -360,3 +360,16 @@ TEST(KolvixFix, StartWithWindowsIsTheUsersRunKey) {
     PostMessageW(fixWindow, WM_COMMAND, 104, 0);
     EXPECT_EQ(fix.WaitForExit(), 0u);
 }
+
+TEST(KolvixFix, OpenKolvixSaysSoWhenTheWindowIsNotBesideIt) {
+    forgetSettings();
+    KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    PostMessageW(fixWindow, WM_COMMAND, 103, 0); // Open Kolvix: the build keeps it in app\ only
+    EXPECT_TRUE(eventually([&] {
+        return titleOf(fixWindow).rfind(L"Kolvix.exe could not be started from ", 0) == 0;
+    })) << titleOf(fixWindow);
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix.WaitForExit(), 0u);
+}
