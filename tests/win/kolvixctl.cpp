@@ -73,6 +73,7 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | notepad-text\n", stderr);
+    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | notepad-text\n",
+               stderr);
     return 2;
 }
