@@ -4,12 +4,11 @@
 #include "files.h"
 #include "fixtext.h"
 #include "keptclipboard.h"
+#include "settings.h"
+#include "trayicon.h"
 
 #include <windows.h>
 
-#include <shellapi.h>
-
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,9 +17,6 @@ namespace {
 
 constexpr wchar_t WindowClass[] = L"KolvixFix";
 constexpr wchar_t Title[] = L"Kolvix Fix";
-constexpr wchar_t SettingsKey[] = L"Software\\Kolvix";
-constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t RunValue[] = L"Kolvix Fix";
 
 constexpr UINT TrayMessage = WM_APP + 1;
 constexpr int HotKeyId = 1;
@@ -49,44 +45,6 @@ constexpr DWORD CopyPatience = 1000, PastePatience = 1500, ClipboardPatience = 5
 // The dictionaries take some 40 MiB: let go of them when no fix came for a while.
 constexpr UINT ForgetTimer = 1;
 constexpr DWORD ForgetAfter = 10 * 60 * 1000;
-
-DWORD readSetting(const wchar_t* name, DWORD fallback) {
-    DWORD value = 0, size = sizeof value;
-    return RegGetValueW(HKEY_CURRENT_USER, SettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value,
-                        &size) == ERROR_SUCCESS
-               ? value
-               : fallback;
-}
-
-void writeSetting(const wchar_t* name, DWORD value) {
-    HKEY key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
-        RegCloseKey(key);
-    }
-}
-
-bool startsWithWindows() {
-    return RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValue, RRF_RT_REG_SZ, nullptr, nullptr,
-                        nullptr) == ERROR_SUCCESS;
-}
-
-void setStartWithWindows(bool on) {
-    HKEY key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    if (on) {
-        const std::wstring command = L"\"" + ProgramPath() + L"\"";
-        RegSetValueExW(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    } else {
-        RegDeleteValueW(key, RunValue);
-    }
-    RegCloseKey(key);
-}
 
 // Waits for `done` while the messages of this thread (the clipboard's among them) are handled.
 template <typename Done> bool waitFor(Done done, DWORD patience) {
@@ -134,13 +92,6 @@ std::wstring wide(const std::string& utf8) {
     return text;
 }
 
-// Into a fixed field of a structure, cut to fit.
-template <std::size_t N> void copyInto(wchar_t (&field)[N], const std::wstring& text) {
-    const std::size_t length = std::min(text.size(), N - 1);
-    text.copy(field, length);
-    field[length] = L'\0';
-}
-
 bool keyDown(int key) {
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
@@ -183,8 +134,8 @@ class FixApp {
     HINSTANCE instance_;
     HWND window_ = nullptr;
     HWINEVENTHOOK hook_ = nullptr;
-    HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
-    NOTIFYICONDATAW icon_{};
+    HWND lastInFront_ = nullptr;     // the window in front before the icon's menu took it
+    std::unique_ptr<TrayIcon> icon_; // while the window lives
     DWORD key_ = 0;
     bool keyRegistered_ = false;
     bool fixing_ = false;
@@ -210,17 +161,11 @@ FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
     // Not message-only: the taskbar's TaskbarCreated message reaches top-level windows only.
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, Title, WS_POPUP, 0, 0, 0, 0, nullptr,
                               nullptr, instance, this);
-    icon_.cbSize = sizeof icon_;
-    icon_.hWnd = window_;
-    icon_.uID = 1;
-    icon_.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
-    icon_.uCallbackMessage = TrayMessage;
-    icon_.hIcon = LoadIconW(instance, L"MAINICON");
-    copyInto(icon_.szTip, Title);
-    Shell_NotifyIconW(NIM_ADD, &icon_);
+    icon_ =
+        std::make_unique<TrayIcon>(window_, LoadIconW(instance, L"MAINICON"), TrayMessage, Title);
     hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                             ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
-    key_ = readSetting(L"FixKey", 0);
+    key_ = settings::Read(L"FixKey", 0);
     if (key_ >= KeyCount)
         key_ = 0;
     RegisterKey();
@@ -313,13 +258,14 @@ LRESULT FixApp::Handle(UINT message, WPARAM w, LPARAM l) {
         // Ending while a paste is promised: nothing more to give.
         return 0;
     case WM_DESTROY:
-        Shell_NotifyIconW(NIM_DELETE, &icon_);
+        icon_.reset();
         window_ = nullptr;
         PostQuitMessage(0);
         return 0;
     default:
         if (message == taskbarCreated) // Explorer restarted: the icon again
-            Shell_NotifyIconW(NIM_ADD, &icon_);
+            if (icon_)
+                icon_->Show();
         return DefWindowProcW(window_, message, w, l);
     }
 }
@@ -345,10 +291,10 @@ void FixApp::ShowMenu() {
     AppendMenuW(menu, MF_STRING, FixSelection, fix.c_str());
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(keys), L"&Key");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | (readSetting(L"SwitchLayout", 1) ? MF_CHECKED : 0), SwitchLayout,
-                L"&Switch the keyboard layout too");
-    AppendMenuW(menu, MF_STRING | (startsWithWindows() ? MF_CHECKED : 0), StartWithWindows,
-                L"Start with &Windows");
+    AppendMenuW(menu, MF_STRING | (settings::Read(L"SwitchLayout", 1) ? MF_CHECKED : 0),
+                SwitchLayout, L"&Switch the keyboard layout too");
+    AppendMenuW(menu, MF_STRING | (settings::StartsWithWindows() ? MF_CHECKED : 0),
+                StartWithWindows, L"Start with &Windows");
     AppendMenuW(menu, MF_STRING, OpenKolvix, L"&Open Kolvix");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, Exit, L"E&xit");
@@ -365,7 +311,7 @@ void FixApp::ShowMenu() {
 void FixApp::Choose(UINT command) {
     if (command >= FirstKey && command < FirstKey + KeyCount) {
         key_ = command - FirstKey;
-        writeSetting(L"FixKey", key_);
+        settings::Write(L"FixKey", key_);
         RegisterKey();
         return;
     }
@@ -379,10 +325,10 @@ void FixApp::Choose(UINT command) {
         }
         break;
     case SwitchLayout:
-        writeSetting(L"SwitchLayout", readSetting(L"SwitchLayout", 1) ? 0 : 1);
+        settings::Write(L"SwitchLayout", settings::Read(L"SwitchLayout", 1) ? 0 : 1);
         break;
     case StartWithWindows:
-        setStartWithWindows(!startsWithWindows());
+        settings::SetStartWithWindows(!settings::StartsWithWindows());
         break;
     case OpenKolvix: {
         // The window beside this program, started directly: no shell box if it is not there.
@@ -414,12 +360,8 @@ void FixApp::Choose(UINT command) {
 
 void FixApp::Say(const std::wstring& text) {
     SetWindowTextW(window_, text.c_str());
-    NOTIFYICONDATAW note = icon_;
-    note.uFlags = NIF_INFO;
-    note.dwInfoFlags = NIIF_INFO;
-    copyInto(note.szInfoTitle, Title);
-    copyInto(note.szInfo, text);
-    Shell_NotifyIconW(NIM_MODIFY, &note);
+    if (icon_)
+        icon_->Notify(Title, text);
 }
 
 Lexicon* FixApp::Dictionaries() {
@@ -578,7 +520,7 @@ void FixApp::Fix(HWND target) {
         return;
     }
     SetWindowTextW(window_, L"Fixed.");
-    if (readSetting(L"SwitchLayout", 1))
+    if (settings::Read(L"SwitchLayout", 1))
         if (HKL layout = layoutOf(fixed.towardsArabic ? LANG_ARABIC : LANG_ENGLISH))
             PostMessageW(target, WM_INPUTLANGCHANGEREQUEST, 0, reinterpret_cast<LPARAM>(layout));
 }

@@ -1,0 +1,14 @@
+// KolvixFix's settings, under HKCU\Software\Kolvix, and its place in the user's Run key.
+#pragma once
+
+#include <windows.h>
+
+namespace settings {
+
+DWORD Read(const wchar_t* name, DWORD fallback);
+void Write(const wchar_t* name, DWORD value);
+bool StartsWithWindows();
+// Adds this program, quoted, to the user's Run key, or takes it away.
+void SetStartWithWindows(bool on);
+
+} // namespace settings
