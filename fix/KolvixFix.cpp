@@ -96,6 +96,22 @@ bool keyDown(int key) {
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
+// What a fix puts on the clipboard is passing: clipboard history, cloud clipboard and
+// clipboard managers are asked to leave it alone. The clipboard must be open.
+void keepOutOfHistory() {
+    const auto put = [](const wchar_t* format, DWORD value) {
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof value)) {
+            std::memcpy(GlobalLock(memory), &value, sizeof value);
+            GlobalUnlock(memory);
+            if (!SetClipboardData(RegisterClipboardFormatW(format), memory))
+                GlobalFree(memory);
+        }
+    };
+    put(L"ExcludeClipboardContentFromMonitorProcessing", 0);
+    put(L"CanIncludeInClipboardHistory", 0);
+    put(L"CanUploadToCloudClipboard", 0);
+}
+
 // The keyboard layout of a language this system has, or none.
 HKL layoutOf(WORD primaryLanguage) {
     HKL layouts[64];
@@ -492,6 +508,7 @@ void FixApp::Fix(HWND target) {
     }
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT, nullptr);
+    keepOutOfHistory();
     CloseClipboard();
     rendering_ = fixed.text;
     rendered_ = false;
