@@ -15,7 +15,7 @@
 namespace {
 
 // How many bytes at the end of `bytes` start a UTF-8 character that is not complete yet.
-[[maybe_unused]] std::size_t cutUtf8(std::string_view bytes) {
+std::size_t cutUtf8(std::string_view bytes) {
     for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
         const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
         if ((byte & 0xC0) == 0x80)
@@ -48,6 +48,10 @@ bool Sink::Put(std::string_view bytes, Encoding encoding) {
         if (encoding == Encoding::Utf16BigEndian)
             for (std::size_t i = 0; i < units.size(); i += 2)
                 std::swap(units[i], units[i + 1]);
+        // The first of a surrogate pair waits for the second.
+        if (units.size() >= 2 && (static_cast<unsigned char>(units.back()) & 0xFC) == 0xD8)
+            units.resize(units.size() - 2);
+        text.erase(0, units.size());
     } else if (encoding == Encoding::Windows1256) {
         std::string utf8;
         AppendCp1256AsUtf8(text, utf8);
@@ -57,14 +61,6 @@ bool Sink::Put(std::string_view bytes, Encoding encoding) {
         const std::size_t cut = cutUtf8(text);
         AppendUtf8AsUtf16(std::string_view(text).substr(0, text.size() - cut), true, units);
         text.erase(0, text.size() - cut);
-    }
-    if (encoding == Encoding::Utf16LittleEndian || encoding == Encoding::Utf16BigEndian) {
-        // The first of a surrogate pair waits for the second.
-        const bool high =
-            units.size() >= 2 && (static_cast<unsigned char>(units.back()) & 0xFC) == 0xD8;
-        if (high)
-            units.resize(units.size() - 2);
-        text.erase(0, units.size());
     }
     pending_ = text;
     return Show(units);

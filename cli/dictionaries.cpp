@@ -121,6 +121,15 @@ std::optional<std::string> recode(std::string_view text, const std::string& from
 }
 #endif
 
+// The name hunspell opens: on Windows in its long form, which it opens by the wide name.
+std::string forHunspell(const std::string& path) {
+#ifdef _WIN32
+    return LongName(path);
+#else
+    return path;
+#endif
+}
+
 // The encoding iconv knows for what an affix file's SET line says (ISO8859-1 without one).
 std::string encodingOf(const std::string& set) {
     if (set.empty())
@@ -325,17 +334,6 @@ Dictionaries::Dictionaries(const std::string& english, const std::string& englis
     : english_(english, englishEncoding), arabic_(arabic, arabicEncoding),
       englishLetters_(english + ".dic", englishEncoding, englishSymbol, EnglishSymbols),
       arabicLetters_(arabic + ".dic", arabicEncoding, arabicSymbol, ArabicSymbols) {}
-
-namespace {
-// The name hunspell opens: on Windows in its long form, which it opens by the wide name.
-std::string forHunspell(const std::string& path) {
-#ifdef _WIN32
-    return LongName(path);
-#else
-    return path;
-#endif
-}
-} // namespace
 
 Speller::Speller(const std::string& path, std::string encoding)
     : handle_(

@@ -18,10 +18,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 #ifdef _WIN32
-std::wstring wide(const std::string& utf8) {
+std::wstring Wide(const std::string& utf8) {
     const int length =
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(length), L'\0');
@@ -30,7 +28,7 @@ std::wstring wide(const std::string& utf8) {
     return text;
 }
 
-std::string narrow(const std::wstring& text) {
+std::string Narrow(const std::wstring& text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(length), '\0');
@@ -38,10 +36,14 @@ std::string narrow(const std::wstring& text) {
                         nullptr, nullptr);
     return utf8;
 }
+#endif
 
+namespace {
+
+#ifdef _WIN32
 bool identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     const HANDLE file =
-        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -55,7 +57,7 @@ bool identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 std::FILE* OpenForReading(const std::string& path) {
 #ifdef _WIN32
-    return _wfopen(wide(path).c_str(), L"rb");
+    return _wfopen(Wide(path).c_str(), L"rb");
 #else
     return std::fopen(path.c_str(), "rb");
 #endif
@@ -82,7 +84,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool Exists(const std::string& path) {
 #ifdef _WIN32
-    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     struct stat s;
     return stat(path.c_str(), &s) == 0;
@@ -91,7 +93,7 @@ bool Exists(const std::string& path) {
 
 bool IsRegularFile(const std::string& path) {
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 #else
@@ -111,10 +113,10 @@ std::string Inside(const std::string& folder, const std::string& name) {
 
 std::optional<std::string> Environment(const char* name) {
 #ifdef _WIN32
-    const wchar_t* value = _wgetenv(wide(name).c_str());
+    const wchar_t* value = _wgetenv(Wide(name).c_str());
     if (!value)
         return std::nullopt;
-    return narrow(value);
+    return Narrow(value);
 #else
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -137,21 +139,21 @@ std::wstring ProgramPath() {
 
 std::string ProgramFolder() {
     const std::wstring path = ProgramPath();
-    return narrow(path.substr(0, path.find_last_of(L"\\/")));
+    return Narrow(path.substr(0, path.find_last_of(L"\\/")));
 }
 
 std::string LongName(const std::string& path) {
-    const std::wstring given = wide(path);
+    const std::wstring given = Wide(path);
     const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return path;
     std::wstring full(size, L'\0');
     full.resize(GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
     if (full.starts_with(L"\\\\?\\"))
-        return narrow(full);
+        return Narrow(full);
     if (full.starts_with(L"\\\\")) // a share: \\server\share
-        return "\\\\?\\UNC\\" + narrow(full.substr(2));
-    return "\\\\?\\" + narrow(full);
+        return "\\\\?\\UNC\\" + Narrow(full.substr(2));
+    return "\\\\?\\" + Narrow(full);
 }
 #endif
 
@@ -345,7 +347,7 @@ bool OutputFile::PutInPlace() {
 }
 #else
 OutputFile::OutputFile(const std::string& name) : target_(name) {
-    const std::wstring path = wide(name);
+    const std::wstring path = Wide(name);
     // A device (NUL, CON) or a pipe is written directly; a file on disk is replaced.
     const HANDLE handle =
         CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -367,7 +369,7 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
     for (unsigned attempt = 0; attempt < 100 && !file_; ++attempt) {
         temporary_ = target_ + ".kolvix-" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(attempt);
-        const HANDLE made = CreateFileW(wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr,
+        const HANDLE made = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (made == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
@@ -383,7 +385,7 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
                 _close(fd);
             else
                 CloseHandle(made);
-            DeleteFileW(wide(temporary_).c_str());
+            DeleteFileW(Wide(temporary_).c_str());
             break;
         }
     }
@@ -397,11 +399,11 @@ OutputFile::~OutputFile() {
     if (file_)
         std::fclose(file_);
     if (!temporary_.empty())
-        DeleteFileW(wide(temporary_).c_str());
+        DeleteFileW(Wide(temporary_).c_str());
 }
 
 bool OutputFile::PutInPlace() {
-    if (MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
+    if (MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     Fail(EACCES);

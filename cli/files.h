@@ -18,6 +18,9 @@ std::string Inside(const std::string& folder, const std::string& name);
 // An environment variable's value in UTF-8; nothing when it is not set.
 std::optional<std::string> Environment(const char* name);
 #ifdef _WIN32
+// UTF-8 and Windows' wide strings, each way.
+std::wstring Wide(const std::string& utf8);
+std::string Narrow(const std::wstring& text);
 // The running program's file, and its folder.
 std::wstring ProgramPath();
 std::string ProgramFolder();

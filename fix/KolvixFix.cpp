@@ -83,15 +83,6 @@ void sendControlAnd(WORD letter) {
     SendInput(4, inputs, sizeof(INPUT));
 }
 
-// The converter's messages are UTF-8.
-std::wstring wide(const std::string& utf8) {
-    const int units =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
-    return text;
-}
-
 bool keyDown(int key) {
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
@@ -147,7 +138,6 @@ class FixApp {
     Lexicon* Dictionaries();
 
     static FixApp* running_;
-    HINSTANCE instance_;
     HWND window_ = nullptr;
     HWINEVENTHOOK hook_ = nullptr;
     HWND lastInFront_ = nullptr;     // the window in front before the icon's menu took it
@@ -166,7 +156,7 @@ class FixApp {
 
 FixApp* FixApp::running_ = nullptr;
 
-FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
+FixApp::FixApp(HINSTANCE instance) {
     running_ = this;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -208,7 +198,7 @@ LRESULT CALLBACK FixApp::Procedure(HWND window, UINT message, WPARAM w, LPARAM l
             return app->Handle(message, w, l);
     } catch (const std::exception& error) {
         if (app)
-            app->Say(L"Kolvix Fix failed: " + wide(error.what()));
+            app->Say(L"Kolvix Fix failed: " + Wide(error.what()));
         return 0;
     } catch (...) {
         return 0;
@@ -348,7 +338,7 @@ void FixApp::Choose(UINT command) {
         break;
     case OpenKolvix: {
         // The window beside this program, started directly: no shell box if it is not there.
-        const std::wstring folder = wide(ProgramFolder());
+        const std::wstring folder = Wide(ProgramFolder());
         std::wstring line = L"\"" + folder + L"\\Kolvix.exe\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -390,7 +380,7 @@ Lexicon* FixApp::Dictionaries() {
         if (!dictionaries_ && !dictionariesMissingSaid_) {
             dictionariesMissingSaid_ = true;
             const std::string& why = loaded.problem;
-            Say(L"Fixing line by line: " + wide(why));
+            Say(L"Fixing line by line: " + Wide(why));
         }
     }
     return dictionaries_.get();

@@ -5,8 +5,6 @@
 #include "stream.h"
 #include "utf16.h"
 
-#include <cstring>
-
 namespace {
 
 std::size_t arabicLetters(const std::wstring& text) {

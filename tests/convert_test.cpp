@@ -517,10 +517,7 @@ void putDictionaryFile(const std::string& name, const fs::path& folder) {
 
 void setDicpath(const std::string& value) {
 #ifdef _WIN32
-    const int length = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide.data(), length);
-    _wputenv_s(L"DICPATH", wide.c_str()); // an empty value removes it
+    _wputenv_s(L"DICPATH", Wide(value).c_str()); // an empty value removes it
 #else
     if (value.empty())
         unsetenv("DICPATH");
