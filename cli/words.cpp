@@ -187,11 +187,19 @@ bool isAcronym(std::string_view token) {
     return capitals >= 2;
 }
 
-// Capital letters and digits only, two letters or more: an acronym.
+// Capital letters and digits only, two letters or more, perhaps in parts joined by a hyphen, a
+// slash or a plus: an acronym (MP3, MPEG-4, PGP/MIME).
 bool isCapitals(std::string_view word) {
-    return isAcronym(word) && std::all_of(word.begin(), word.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || isDigit(c);
-           });
+    bool joined = true; // at the start, as after a joiner
+    for (const char c : word) {
+        const bool joiner = c == '-' || c == '/' || c == '+';
+        if (!joiner && !(c >= 'A' && c <= 'Z') && !isDigit(c))
+            return false;
+        if (joiner && joined)
+            return false;
+        joined = joiner;
+    }
+    return !joined && isAcronym(word);
 }
 
 bool isMark(char32_t code) {
@@ -255,6 +263,27 @@ std::string englishOf(std::string_view text) {
     std::string conversion;
     ConvertLayout(text, LayoutDirection::ToEnglish, conversion);
     return englishCore(conversion);
+}
+
+// The bytes at the end of `text` that are the second language's own punctuation ("،", "؟"),
+// with the invisible marks among them; 0 when there is none.
+std::size_t ownPunctuationAtEnd(std::string_view text) {
+    std::size_t start = text.size();
+    bool punctuation = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        const bool own =
+            d.length && language::Punctuation.find(d.code) != std::u32string_view::npos;
+        if (own || (d.length && isFormatMark(d.code))) {
+            if (start == text.size())
+                start = i, punctuation = false;
+            punctuation = punctuation || own;
+        } else {
+            start = text.size();
+        }
+        i += d.length ? d.length : 1;
+    }
+    return punctuation ? text.size() - start : 0;
 }
 
 // A letter or a digit of either language, or a vowel mark.
@@ -713,6 +742,16 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     }
     Choose(line, lineWay);
 
+    // The language of the line as it comes out: the words that end up in each script.
+    std::array<std::size_t, 2> wordsIn{}; // English, Arabic
+    for (const Token& token : tokens_) {
+        if (token.kind == Kind::Word)
+            ++wordsIn[(token.way == LayoutDirection::ToArabic) == token.convert];
+        else if (token.kind == Kind::Fixed && token.letters)
+            ++wordsIn[0];
+    }
+    const bool arabicLine = wordsIn[1] > wordsIn[0];
+
     std::size_t at = 0;
     for (const Token& token : tokens_) {
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
@@ -735,6 +774,23 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         } else if (!token.convert) {
             std::memcpy(to, text.data(), text.size());
             to += text.size();
+        } else if (const std::size_t own = ownPunctuationAtEnd(text);
+                   token.way == LayoutDirection::ToEnglish && arabicLine && own) {
+            // An English word typed on the Arabic layout in an Arabic line: the comma or question
+            // mark after it was meant with the line ("TRUE،", not "TRUEK").
+            const std::string_view head = text.substr(0, text.size() - own);
+            std::string tail;
+            ConvertLayout(text.substr(head.size()), LayoutDirection::ToEnglish, tail);
+            const std::string_view reading = token.english;
+            if (!reading.empty() && reading.size() >= tail.size() &&
+                reading.substr(reading.size() - tail.size()) == tail) {
+                std::memcpy(to, reading.data(), reading.size() - tail.size());
+                to += reading.size() - tail.size();
+            } else {
+                to = ConvertText(head, WholeLayout(token.way), to);
+            }
+            std::memcpy(to, text.data() + head.size(), own);
+            to += own;
         } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty()) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();

@@ -69,6 +69,10 @@ constexpr std::u32string_view EnglishOpening = U"\"'([{<",
 constexpr std::u32string_view ArabicOpening = U"\"'([{<\u00AB",
                               ArabicClosing = U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F";
 
+// The second language's own comma, semicolon and question mark: after a word of the first language
+// typed on the second layout in a line of the second language, they belong to the line.
+constexpr std::u32string_view Punctuation = U"\u060C\u061B\u061F";
+
 // hunspell's names of the two dictionaries, and the Debian packages that bring them.
 constexpr const char* EnglishDictionary = "en_US";
 constexpr const char* ArabicDictionary = "ar";

@@ -640,6 +640,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0628\u0633\u0631\u0639\u0629",
          "\u0627\u0631\u0633\u0644 \u0644\u064A \u0627\u0644\u0640 file\u060C "
          "\u0628\u0633\u0631\u0639\u0629"},
+        {"acronyms in parts typed on the Arabic layout in an Arabic line (MPEG-4, SK-8125); "
+         "the line's comma after one stays",
+         "\u0641\u064A\u062F\u064A\u0648 '\u061B\u064F\u0644\u0623-4\u060C "
+         "\u0635\u0648\u062A \u062F\u064A\u0644 \u064D\u060C-8125",
+         "\u0641\u064A\u062F\u064A\u0648 MPEG-4\u060C \u0635\u0648\u062A "
+         "\u062F\u064A\u0644 SK-8125"},
+        {"and a question mark in an English line typed on the Arabic layout is the line's",
+         "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
+         "are you there?"},
     };
     std::string input, output;
     for (const auto& w : words) {
