@@ -246,6 +246,17 @@ bool onlyVowelMarks(std::string_view text) {
     return !text.empty();
 }
 
+std::size_t codePoints(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const Decoded d = DecodeUtf8(text, i);
+        i += d.length ? d.length : 1;
+    }
+    return count;
+}
+
+constexpr std::string_view TatweelUtf8 = "\u0640";
+
 // Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
 bool beyondAscii(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -527,7 +538,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.lean = Word;
         return;
     } else if (letters.english > letters.arabic) {
-        if (isAddress(text) || (letters.arabic == 0 && isAcronym(text))) {
+        // An Arabic prefix and its tatweel before English letters ("لـCtrl") were typed on both
+        // layouts on purpose.
+        if (isAddress(text) || (letters.arabic == 0 && isAcronym(text)) ||
+            (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos)) {
             token.kind = Kind::Fixed;
             return;
         }
@@ -549,7 +563,6 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // The tatweel after a letter, at the end or before what is not Arabic, and the
         // zero-width non-joiner are typed on purpose, and only in Arabic: "الـ", "لـCtrl". In the
         // middle of letters it is more likely a J typed on the Arabic layout.
-        constexpr std::string_view TatweelUtf8 = "\u0640";
         const std::size_t tatweel = text.find(TatweelUtf8);
         const bool prefix = [&] {
             if (tatweel == std::string_view::npos || tatweel == 0)
@@ -562,6 +575,21 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         typed = deliberate ? Found{true, true} : lookUp ? Arabic(typedCore) : Found{};
         if (lookUp)
             converted = AsEnglish(text, token.english);
+        // A prefix of a letter or two and its tatweel, then an English word typed on the Arabic
+        // layout ("لـ}فقم" is "لـCtrl"): the word after it converts, the prefix stays.
+        if (lookUp && tatweel != std::string_view::npos && tatweel > 0 && !converted.word) {
+            const std::size_t rest = tatweel + TatweelUtf8.size();
+            const std::string_view before = text.substr(0, tatweel), after = text.substr(rest);
+            std::string reading;
+            const std::size_t prefixLetters = CountLetters(before).arabic;
+            if (prefixLetters >= 1 && prefixLetters <= 3 && prefixLetters == codePoints(before) &&
+                CountLetters(after).english == 0 && !Arabic(arabicCore(after)).word &&
+                AsEnglish(after, reading).word) {
+                token.english = std::string(text.substr(0, rest)) + reading;
+                token.lean = Word;
+                return;
+            }
+        }
         // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
         // word: punctuation typed there, going with its neighbours.
         const std::string& reading = token.english;

@@ -646,6 +646,16 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0635\u0648\u062A \u062F\u064A\u0644 \u064D\u060C-8125",
          "\u0641\u064A\u062F\u064A\u0648 MPEG-4\u060C \u0635\u0648\u062A "
          "\u062F\u064A\u0644 SK-8125"},
+        {"a prefix and its tatweel stay, the English word after it typed on the Arabic layout "
+         "converts",
+         "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
+         "\u0644\u0640}\u0641\u0642\u0645 \u0627\u0644\u0623\u064A\u0633\u0631",
+         "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
+         "\u0644\u0640Ctrl \u0627\u0644\u0623\u064A\u0633\u0631"},
+        {"and typed right, among Arabic typed on the English layout, it stays",
+         "hglsj,n hgehge \u0644\u0640Ctrl hGdsv",
+         "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
+         "\u0644\u0640Ctrl \u0627\u0644\u0623\u064A\u0633\u0631"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
          "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
          "are you there?"},
