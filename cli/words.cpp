@@ -424,8 +424,10 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
         }
         const std::string core = englishCore(candidate);
         // A word found only by leaving out two letters typed at its ends ("جاهز" is "[hi.")
-        // is none.
-        const Found found = lettersLeftOut(candidate, core) >= 2 ? Found{} : English(core);
+        // is none, and by leaving out one ("لخط" is "go'") no common one.
+        const std::size_t leftOut = lettersLeftOut(candidate, core);
+        Found found = leftOut >= 2 ? Found{} : English(core);
+        found.common = found.common && leftOut == 0;
         if (readings.size() == 1) {
             reading = std::move(candidate);
             return found;

@@ -570,6 +570,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0648\u0631\u062D\u0645\u0629 \u0627\u0644\u0644\u0647",
          "\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 "
          "\u0648\u0631\u062D\u0645\u0629 \u0627\u0644\u0644\u0647"},
+        {"an Arabic word is not read as a common English word by leaving out its last letter "
+         "(\u0644\u062E\u0637 is \"go'\")",
+         "\u0643\u0623\u0633\u0627\u0633 \u0644\u062E\u0637 "
+         "\u0627\u0644\u0627\u0646\u062D\u062F\u0627\u0631",
+         "\u0643\u0623\u0633\u0627\u0633 \u0644\u062E\u0637 "
+         "\u0627\u0644\u0627\u0646\u062D\u062F\u0627\u0631"},
         {"a short word that is a word both ways: the common one ('of' is also Arabic)",
          "the name \u062E\u0628 the file", "the name of the file"},
         {"everyday words of chat and technical text typed right stay (Arabic words, typed on "
