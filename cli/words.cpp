@@ -312,10 +312,23 @@ bool reversedParentheses(std::string_view text) {
                              (open != std::string_view::npos && close < open));
 }
 
+// Whether every key of `text` types a mark on the layout `way` converts to ("MK" is "'،").
+bool onlyMarksOn(std::string_view text, LayoutDirection way) {
+    std::string other;
+    ConvertLayout(text, way, other);
+    for (std::size_t i = 0; i < other.size();) {
+        const Decoded d = DecodeUtf8(other, i);
+        if (!d.length || isLetterOrDigit(d.code))
+            return false;
+        i += d.length;
+    }
+    return true;
+}
+
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
 // its letters and digits as they stand; parentheses only the wrong way round ("fflush()" is
-// right). A first letter just before a placeholder and a last one just after it, that type
-// marks on the other layout, too ("M%sM" is "'%s'").
+// right). A first letter just before a placeholder and the letters just after it, that type
+// marks on the other layout, too ("M%sM" is "'%s'", "M%sMK" is "'%s'،").
 // `placeholder` and `reversed` say what isPlaceholder and reversedParentheses say of it.
 char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder, bool reversed,
                    char* to) {
@@ -324,7 +337,7 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
         std::memcpy(to, text.data(), text.size()); // a word without marks, the most of them
         return to + text.size();
     }
-    bool placeholderBefore = false;
+    bool marksSincePlaceholder = false; // a placeholder, then only marks
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t own = placeholder ? printfLength(text, i) : 0;
@@ -333,8 +346,9 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
         i += piece.size();
         const bool letter = d.code < 0x80 && std::isalpha(static_cast<int>(d.code)) &&
                             ((i == piece.size() && i < text.size() && printfLength(text, i)) ||
-                             (i == text.size() && placeholderBefore));
-        placeholderBefore = own != 0;
+                             (marksSincePlaceholder && onlyMarksOn(text.substr(i - 1), way)));
+        const bool after = marksSincePlaceholder;
+        marksSincePlaceholder = own != 0;
         const bool parenthesis = d.code == '(' || d.code == ')';
         if (!own && d.length && (!isLetterOrDigit(d.code) || (placeholder && letter)) &&
             !isFormatMark(d.code) && (!parenthesis || reversed)) {
@@ -344,6 +358,7 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
             if (converted.length == other.size() && !isLetterOrDigit(converted.code)) {
                 std::memcpy(to, other.data(), other.size());
                 to += other.size();
+                marksSincePlaceholder = after;
                 continue;
             }
         }

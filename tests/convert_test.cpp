@@ -611,6 +611,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0622\u0646"},
         {"and the quotes of a placeholder in it", "hgrdlm M%sM ;u]]>",
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%s' \u0643\u0639\u062F\u062F."},
+        {"with the marks after its closing quote, up to the word's end ('%POINT' stays)",
+         "hgrdlm M%sMK ;u]]> hgrdlm M%sM: %POINT",
+         "\u0627\u0644\u0642\u064A\u0645\u0629 '%s'\u060C \u0643\u0639\u062F\u062F. "
+         "\u0627\u0644\u0642\u064A\u0645\u0629 '%s': %POINT"},
         {"parentheses the wrong way round tell of such a line", "hgwtpm: $)ARG1(",
          "\u0627\u0644\u0635\u0641\u062D\u0629: $(ARG1)"},
         {"Arabic letters that are marks on the English layout go with their words",
