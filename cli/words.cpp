@@ -325,6 +325,22 @@ bool onlyMarksOn(std::string_view text, LayoutDirection way) {
     return true;
 }
 
+// Whether `text` ends in the key of the second language's comma, after four capitals or digits
+// or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
+bool commaKeyAtEnd(std::string_view text) {
+    if (text.size() < 5)
+        return false;
+    std::string comma;
+    ConvertLayout(text.substr(text.size() - 1), LayoutDirection::ToArabic, comma);
+    if (DecodeUtf8(comma, 0).code != language::Punctuation[0])
+        return false;
+    std::size_t run = 0;
+    for (std::size_t i = text.size() - 1;
+         i-- > 0 && (std::isupper(static_cast<unsigned char>(text[i])) || isDigit(text[i]));)
+        ++run;
+    return run >= 4;
+}
+
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
 // its letters and digits as they stand; parentheses only the wrong way round ("fflush()" is
 // right). A first letter just before a placeholder and the letters just after it, that type
@@ -805,8 +821,12 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         if (!token.convert && lineTyped_ == LayoutDirection::ToArabic && !beyondAscii(text) &&
             token.letters) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
-            // marks were typed with the line ("(Sun)" comes as ")Sun(").
-            to = convertMarks(text, *lineTyped_, token.placeholder, token.reversed, to);
+            // marks were typed with the line ("(Sun)" comes as ")Sun("), and so was the comma
+            // after an acronym or a number ("QWERTYK" is "QWERTY،").
+            const bool comma = commaKeyAtEnd(text) && !English(englishCore(text)).word;
+            const std::string_view head = text.substr(0, text.size() - comma);
+            to = convertMarks(head, *lineTyped_, token.placeholder, token.reversed, to);
+            to = ConvertText(text.substr(head.size()), WholeLayout(*lineTyped_), to);
         } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {
                        return std::isalnum(static_cast<unsigned char>(c));
