@@ -276,25 +276,30 @@ std::string englishOf(std::string_view text) {
     return englishCore(conversion);
 }
 
-// The bytes at the end of `text` that are the second language's own punctuation ("،", "؟"),
-// with the invisible marks among them; 0 when there is none.
-std::size_t ownPunctuationAtEnd(std::string_view text) {
+// The second language's own punctuation at the end of `text` ("،", "؟"), with the invisible
+// marks among it: how many bytes (0 when there is none), and whether a comma is one of them.
+struct OwnPunctuation {
+    std::size_t bytes = 0;
+    bool comma = false;
+};
+OwnPunctuation ownPunctuationAtEnd(std::string_view text) {
     std::size_t start = text.size();
-    bool punctuation = false;
+    bool punctuation = false, comma = false;
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = DecodeUtf8(text, i);
         const bool own =
             d.length && language::Punctuation.find(d.code) != std::u32string_view::npos;
         if (own || (d.length && isFormatMark(d.code))) {
             if (start == text.size())
-                start = i, punctuation = false;
+                start = i, punctuation = comma = false;
             punctuation = punctuation || own;
+            comma = comma || (own && d.code == language::Comma);
         } else {
             start = text.size();
         }
         i += d.length ? d.length : 1;
     }
-    return punctuation ? text.size() - start : 0;
+    return punctuation ? OwnPunctuation{text.size() - start, comma} : OwnPunctuation{};
 }
 
 // A letter or a digit of either language, or a vowel mark.
@@ -325,6 +330,15 @@ bool onlyMarksOn(std::string_view text, LayoutDirection way) {
     return true;
 }
 
+// How many capitals and digits stand just before `end` in `text`.
+std::size_t capitalsBefore(std::string_view text, std::size_t end) {
+    std::size_t run = 0;
+    while (run < end && (std::isupper(static_cast<unsigned char>(text[end - run - 1])) ||
+                         isDigit(text[end - run - 1])))
+        ++run;
+    return run;
+}
+
 // Whether `text` ends in the key of the second language's comma, after four capitals or digits
 // or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
 bool commaKeyAtEnd(std::string_view text) {
@@ -332,13 +346,8 @@ bool commaKeyAtEnd(std::string_view text) {
         return false;
     std::string comma;
     ConvertLayout(text.substr(text.size() - 1), LayoutDirection::ToArabic, comma);
-    if (DecodeUtf8(comma, 0).code != language::Punctuation[0])
-        return false;
-    std::size_t run = 0;
-    for (std::size_t i = text.size() - 1;
-         i-- > 0 && (std::isupper(static_cast<unsigned char>(text[i])) || isDigit(text[i]));)
-        ++run;
-    return run >= 4;
+    return DecodeUtf8(comma, 0).code == language::Comma &&
+           capitalsBefore(text, text.size() - 1) >= 4;
 }
 
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
@@ -754,6 +763,36 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
     }
 }
 
+// An English word typed on the Arabic layout in an Arabic line, ending in the line's comma or
+// question mark ("TRUE،", not "TRUEK"): writes the word converted and the mark as it stands, and
+// returns true. A comma whose key ends an acronym ("GDK" is "لأ]،") stays part of it: one after
+// a word the dictionary knows or an acronym of four capitals or digits or more is the line's.
+bool WordConverter::keepsOwnPunctuation(std::string_view text, std::string_view reading,
+                                        char*& to) {
+    const OwnPunctuation own = ownPunctuationAtEnd(text);
+    if (!own.bytes)
+        return false;
+    const std::string_view head = text.substr(0, text.size() - own.bytes);
+    std::string tail, headReading;
+    ConvertLayout(text.substr(head.size()), LayoutDirection::ToEnglish, tail);
+    if (!reading.empty() && reading.size() >= tail.size() &&
+        reading.substr(reading.size() - tail.size()) == tail)
+        headReading = reading.substr(0, reading.size() - tail.size());
+    else
+        ConvertLayout(head, LayoutDirection::ToEnglish, headReading);
+    const std::string core = englishCore(headReading);
+    const bool acronym = isCapitals(core) && std::count_if(core.begin(), core.end(), [](char c) {
+                                                 return std::isalnum(static_cast<unsigned char>(c));
+                                             }) >= 4;
+    if (own.comma && !acronym && !English(core).word)
+        return false;
+    std::memcpy(to, headReading.data(), headReading.size());
+    to += headReading.size();
+    std::memcpy(to, text.data() + head.size(), own.bytes);
+    to += own.bytes;
+    return true;
+}
+
 // A line mostly typed on the wrong layout was typed on it throughout: the words that lean
 // neither way clearly follow it, and the way is returned. One mostly typed right keeps them.
 // Codes and acronyms kept as they stand (GOST, x86) count as typed right; placeholders (%s)
@@ -839,23 +878,9 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         } else if (!token.convert) {
             std::memcpy(to, text.data(), text.size());
             to += text.size();
-        } else if (const std::size_t own = ownPunctuationAtEnd(text);
-                   token.way == LayoutDirection::ToEnglish && arabicLine && own) {
-            // An English word typed on the Arabic layout in an Arabic line: the comma or question
-            // mark after it was meant with the line ("TRUE،", not "TRUEK").
-            const std::string_view head = text.substr(0, text.size() - own);
-            std::string tail;
-            ConvertLayout(text.substr(head.size()), LayoutDirection::ToEnglish, tail);
-            const std::string_view reading = token.english;
-            if (!reading.empty() && reading.size() >= tail.size() &&
-                reading.substr(reading.size() - tail.size()) == tail) {
-                std::memcpy(to, reading.data(), reading.size() - tail.size());
-                to += reading.size() - tail.size();
-            } else {
-                to = ConvertText(head, WholeLayout(token.way), to);
-            }
-            std::memcpy(to, text.data() + head.size(), own);
-            to += own;
+        } else if (token.way == LayoutDirection::ToEnglish && arabicLine &&
+                   keepsOwnPunctuation(text, token.english, to)) {
+            // The word converted, the line's comma or question mark after it as it stands.
         } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty()) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();

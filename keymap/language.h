@@ -69,9 +69,11 @@ constexpr std::u32string_view EnglishOpening = U"\"'([{<",
 constexpr std::u32string_view ArabicOpening = U"\"'([{<\u00AB",
                               ArabicClosing = U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F";
 
-// The second language's own comma, semicolon and question mark: after a word of the first language
-// typed on the second layout in a line of the second language, they belong to the line.
-constexpr std::u32string_view Punctuation = U"\u060C\u061B\u061F";
+// The second language's own comma and question mark: after a word of the first language typed on
+// the second layout in a line of the second language, they belong to the line. (Not its
+// semicolon: its key, P, ends too many acronyms: BMP, HTTP.)
+constexpr char32_t Comma = 0x060C;
+constexpr std::u32string_view Punctuation = U"\u060C\u061F";
 
 // hunspell's names of the two dictionaries, and the Debian packages that bring them.
 constexpr const char* EnglishDictionary = "en_US";

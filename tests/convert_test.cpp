@@ -669,6 +669,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "hglsj,n hgehge \u0644\u0640Ctrl hGdsv",
          "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
          "\u0644\u0640Ctrl \u0627\u0644\u0623\u064A\u0633\u0631"},
+        {"but the keys of the comma and the semicolon at the end of an acronym are its letters "
+         "(GDK, BMP)",
+         "\u0634\u0627\u0634\u0629 \u0644\u0623]\u060C \u0635\u0648\u0631 \u0644\u0622'\u061B "
+         "\u0623\u0639\u0644\u0649",
+         "\u0634\u0627\u0634\u0629 GDK \u0635\u0648\u0631 BMP \u0623\u0639\u0644\u0649"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
          "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
          "are you there?"},
