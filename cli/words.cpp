@@ -410,17 +410,26 @@ struct WordConverter::Found {
 };
 
 // A word the dictionary knows, or a common word. Letters without a vowel are abbreviations,
-// words by chance too often ("kl", "bpm"); one letter is a word only if a common one.
+// words by chance too often ("kl", "bpm"), unless the dictionary has them as an acronym; one
+// letter is a word only if a common one.
 WordConverter::Found WordConverter::English(const std::string& core) {
     if (commonEnglish(core))
         return {true, true};
     std::size_t letters = 0, vowels = 0;
+    std::string small;
     for (const char c : core) {
-        const char small = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        letters += small >= 'a' && small <= 'z';
-        vowels += language::Vowels.find(small) != std::string_view::npos;
+        small += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        letters += small.back() >= 'a' && small.back() <= 'z';
+        vowels += language::Vowels.find(small.back()) != std::string_view::npos;
     }
-    return {letters >= 2 && vowels > 0 && lexicon_.English(core), false};
+    if (letters < 2)
+        return {};
+    if (vowels > 0)
+        return {lexicon_.English(core), false};
+    // An acronym of three letters or more that the dictionary has in capitals only is one: DVD,
+    // PDF (not "BPM": "bpm"; not "FD", which "[]" types on the Arabic layout).
+    return {letters >= 3 && isCapitals(core) && lexicon_.English(core) && !lexicon_.English(small),
+            false};
 }
 
 // The same in Arabic, where marks go only where Arabic has them; two letters will do.

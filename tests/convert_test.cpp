@@ -674,6 +674,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0634\u0627\u0634\u0629 \u0644\u0623]\u060C \u0635\u0648\u0631 \u0644\u0622'\u061B "
          "\u0623\u0639\u0644\u0649",
          "\u0634\u0627\u0634\u0629 GDK \u0635\u0648\u0631 BMP \u0623\u0639\u0644\u0649"},
+        {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
+         "no word)",
+         "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
          "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
          "are you there?"},
