@@ -851,15 +851,45 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     }
     Choose(line, lineWay);
 
-    // The language of the line as it comes out: the words that end up in each script.
+    // The language of the line as it comes out: the words longer than a character that end up
+    // in each script.
     std::array<std::size_t, 2> wordsIn{}; // English, Arabic
+    auto lone = [&line](const Token& token) {
+        return codePoints(line.substr(token.begin, token.end - token.begin)) == 1;
+    };
     for (const Token& token : tokens_) {
+        if (lone(token))
+            continue;
         if (token.kind == Kind::Word)
             ++wordsIn[(token.way == LayoutDirection::ToArabic) == token.convert];
         else if (token.kind == Kind::Fixed && token.letters)
             ++wordsIn[0];
     }
-    const bool arabicLine = wordsIn[1] > wordsIn[0];
+    const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
+    // A key alone goes with the line: a small letter, the English comma (Arabic writes its own)
+    // or the key of the Arabic comma in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an
+    // Arabic letter in an English one ("إ" is "Y"). Capitals and marks alone stay: "X", ".".
+    for (Token& token : tokens_) {
+        if (token.convert || token.kind == Kind::Fixed || !lone(token))
+            continue;
+        const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        const LayoutDirection way =
+            beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
+        if (way == LayoutDirection::ToArabic ? !arabicLine : !englishLine)
+            continue;
+        std::string other;
+        ConvertLayout(text, way, other);
+        const char32_t code = DecodeUtf8(other, 0).code;
+        if (way == LayoutDirection::ToArabic
+                ? std::islower(static_cast<unsigned char>(text[0])) || text == "," ||
+                      code == language::Comma
+                : language::IsLetter(DecodeUtf8(text, 0).code) && code < 0x80 &&
+                      std::isalpha(static_cast<int>(code))) {
+            token.convert = true;
+            token.way = way;
+            token.english.clear();
+        }
+    }
 
     std::size_t at = 0;
     for (const Token& token : tokens_) {

@@ -677,6 +677,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
+        {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
+         "Arabic letter in an English one; a capital and a mark stay",
+         "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 s , w \u0645\u0639 X .",
+         "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 \u0633 \u0648 \u0635 "
+         "\u0645\u0639 X ."},
+        {"and an Arabic letter alone in an English line", "\u0625 rotation of the chart",
+         "Y rotation of the chart"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
          "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
          "are you there?"},
