@@ -339,6 +339,18 @@ std::size_t capitalsBefore(std::string_view text, std::size_t end) {
     return run;
 }
 
+// Whether a placeholder stands between two keys that type the same mark on the Arabic layout,
+// as an Arabic line's quotes typed on the English layout ("M%sM" is "'%s'").
+bool quoteKeysAround(std::string_view text) {
+    const std::size_t length = text.size() > 2 ? printfLength(text, 1) : 0;
+    if (!length || 1 + length >= text.size() || text[0] != text[1 + length] ||
+        !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    std::string quote;
+    ConvertLayout(text.substr(0, 1), LayoutDirection::ToArabic, quote);
+    return !isLetterOrDigit(DecodeUtf8(quote, 0).code);
+}
+
 // Whether `text` ends in the key of the second language's comma, after four capitals or digits
 // or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
 bool commaKeyAtEnd(std::string_view text) {
@@ -896,15 +908,19 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (!token.convert && lineTyped_ == LayoutDirection::ToArabic && !beyondAscii(text) &&
-            token.letters) {
+        if (!token.convert && !beyondAscii(text) && token.letters &&
+            (lineTyped_ == LayoutDirection::ToArabic ||
+             (arabicLine && token.placeholder && quoteKeysAround(text)))) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun("), and so was the comma
-            // after an acronym or a number ("QWERTYK" is "QWERTY،").
-            const bool comma = commaKeyAtEnd(text) && !English(englishCore(text)).word;
+            // after an acronym or a number ("QWERTYK" is "QWERTY،"). In any Arabic line, a
+            // placeholder's quotes ("M%sM" is "'%s'").
+            constexpr LayoutDirection way = LayoutDirection::ToArabic;
+            const bool comma =
+                lineTyped_ == way && commaKeyAtEnd(text) && !English(englishCore(text)).word;
             const std::string_view head = text.substr(0, text.size() - comma);
-            to = convertMarks(head, *lineTyped_, token.placeholder, token.reversed, to);
-            to = ConvertText(text.substr(head.size()), WholeLayout(*lineTyped_), to);
+            to = convertMarks(head, way, token.placeholder, token.reversed, to);
+            to = ConvertText(text.substr(head.size()), WholeLayout(way), to);
         } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {
                        return std::isalnum(static_cast<unsigned char>(c));

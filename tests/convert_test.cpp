@@ -614,6 +614,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"and the comma after an acronym ('BLOCK' is a word)", "hgsg,th;dm )QWERTYK hgav'm BLOCK",
          "\u0627\u0644\u0633\u0644\u0648\u0641\u0627\u0643\u064A\u0629 (QWERTY\u060C "
          "\u0627\u0644\u0634\u0631\u0637\u0629 BLOCK"},
+        {"a placeholder's quotes typed on the English layout in an Arabic line typed partly on it",
+         "\u062A\u0641\u0633\u064A\u0631 \u0627\u0644\u0642\u064A\u0645\u0629 M%sM ;u]]>",
+         "\u062A\u0641\u0633\u064A\u0631 \u0627\u0644\u0642\u064A\u0645\u0629 '%s' "
+         "\u0643\u0639\u062F\u062F."},
         {"with the marks after its closing quote, up to the word's end ('%POINT' stays)",
          "hgrdlm M%sMK ;u]]> hgrdlm M%sM: %POINT",
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%s'\u060C \u0643\u0639\u062F\u062F. "
