@@ -845,26 +845,26 @@ std::optional<LayoutDirection> WordConverter::FollowTheLine() {
     return std::nullopt;
 }
 
-char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
-                             char* to) {
-    tokens_.clear();
-    for (std::size_t i = 0; i < line.size();) {
-        if (isSpace(line[i])) {
-            ++i;
+// Words both ways and keys alone, which Choose leaves as they lean, go with the line: a word
+// both ways ("tag" and "فشل") is read in the language of the words around it that are words one
+// way only; a key alone, in the language the line's longer words come out in. Returns whether
+// that is Arabic.
+bool WordConverter::GoWithTheLine(std::string_view line) {
+    std::array<std::size_t, 2> clearIn{}; // English, Arabic
+    for (const Token& token : tokens_)
+        if (token.kind == Kind::Word && !token.both && std::abs(token.lean) >= Clear)
+            ++clearIn[(token.way == LayoutDirection::ToArabic) == token.convert];
+    for (Token& token : tokens_) {
+        if (token.kind != Kind::Word || !token.both || clearIn[0] == clearIn[1])
             continue;
-        }
-        Token token;
-        token.begin = i;
-        while (i < line.size() && !isSpace(line[i]))
-            ++i;
-        token.end = i;
-        Classify(line, token);
-        tokens_.push_back(std::move(token));
+        // An English word typed with a capital is a name or starts a sentence: "Math" stays.
+        const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        if (token.way == LayoutDirection::ToEnglish ||
+            std::none_of(text.begin(), text.end(),
+                         [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+            token.convert = (token.way == LayoutDirection::ToArabic) == (clearIn[1] > clearIn[0]);
     }
-    Choose(line, lineWay);
 
-    // The language of the line as it comes out: the words longer than a character that end up
-    // in each script.
     std::array<std::size_t, 2> wordsIn{}; // English, Arabic
     auto lone = [&line](const Token& token) {
         return codePoints(line.substr(token.begin, token.end - token.begin)) == 1;
@@ -878,9 +878,9 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             ++wordsIn[0];
     }
     const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
-    // A key alone goes with the line: a small letter, the English comma (Arabic writes its own)
-    // or the key of the Arabic comma in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an
-    // Arabic letter in an English one ("إ" is "Y"). Capitals and marks alone stay: "X", ".".
+    // A small letter, the English comma (Arabic writes its own) or the key of the Arabic comma
+    // in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an Arabic letter in an English one
+    // ("إ" is "Y"). Capitals and marks alone stay: "X", ".".
     for (Token& token : tokens_) {
         if (token.convert || token.kind == Kind::Fixed || !lone(token))
             continue;
@@ -902,6 +902,28 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             token.english.clear();
         }
     }
+    return arabicLine;
+}
+
+char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
+                             char* to) {
+    tokens_.clear();
+    for (std::size_t i = 0; i < line.size();) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        token.begin = i;
+        while (i < line.size() && !isSpace(line[i]))
+            ++i;
+        token.end = i;
+        Classify(line, token);
+        tokens_.push_back(std::move(token));
+    }
+    Choose(line, lineWay);
+
+    const bool arabicLine = GoWithTheLine(line);
 
     std::size_t at = 0;
     for (const Token& token : tokens_) {

@@ -74,6 +74,7 @@ class WordConverter {
     void WeighValid(std::string_view text, Token& token);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
     std::optional<LayoutDirection> FollowTheLine();
+    bool GoWithTheLine(std::string_view line);
     bool keepsOwnPunctuation(std::string_view text, std::string_view reading, char*& to);
 
     Lexicon& lexicon_;

@@ -601,6 +601,14 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "3\u0642\u064A \u0645\u062B\u0631\u062B\u0645 \u062E\u0628 }\u0634\u062D\u0633 "
          "/\u062E\u0624\u0646",
          "3rd level of Caps Lock"},
+        {"a word both ways is read in the language of the words around it ('tag' is also "
+         "Arabic); one typed with a capital is a name and stays",
+         "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644: tag jaudf: %m "
+         "\u0635\u064A\u063A\u0629 Math",
+         "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644: "
+         "\u0641\u0634\u0644 \u062A\u0634\u0639\u064A\u0628: %m \u0635\u064A\u063A\u0629 Math"},
+        {"and among English words it stays", "this tag affects the margin",
+         "this tag affects the margin"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
