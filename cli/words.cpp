@@ -283,6 +283,8 @@ struct OwnPunctuation {
     bool comma = false;
 };
 OwnPunctuation ownPunctuationAtEnd(std::string_view text) {
+    if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80)
+        return {};
     std::size_t start = text.size();
     bool punctuation = false, comma = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -354,7 +356,7 @@ bool quoteKeysAround(std::string_view text) {
 // Whether `text` ends in the key of the second language's comma, after four capitals or digits
 // or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
 bool commaKeyAtEnd(std::string_view text) {
-    if (text.size() < 5)
+    if (text.size() < 5 || !std::isupper(static_cast<unsigned char>(text.back())))
         return false;
     std::string comma;
     ConvertLayout(text.substr(text.size() - 1), LayoutDirection::ToArabic, comma);
@@ -547,6 +549,7 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
 }
 
 void WordConverter::WeighValid(std::string_view text, Token& token) {
+    token.lone = codePoints(text) == 1;
     const LetterCount letters = CountLetters(text);
     const bool hasDigit = std::any_of(text.begin(), text.end(), isDigit);
     Found typed, converted;
@@ -690,7 +693,8 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
 }
 
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
-    std::vector<std::size_t> words;
+    std::vector<std::size_t>& words = words_;
+    words.clear();
     for (std::size_t i = 0; i < tokens_.size(); ++i)
         if (tokens_[i].kind == Kind::Word)
             words.push_back(i);
@@ -709,7 +713,8 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         auto cost = [](const Token& token, bool convert) {
             return convert ? std::max(0.0, -token.lean) + Doubt : std::max(0.0, token.lean);
         };
-        std::vector<std::array<bool, 2>> from(words.size());
+        std::vector<std::array<bool, 2>>& from = from_;
+        from.resize(words.size());
         std::array<double, 2> best = {cost(tokens_[words[0]], false),
                                       cost(tokens_[words[0]], true)};
         for (std::size_t k = 1; k < words.size(); ++k) {
@@ -850,39 +855,46 @@ std::optional<LayoutDirection> WordConverter::FollowTheLine() {
 // way only; a key alone, in the language the line's longer words come out in. Returns whether
 // that is Arabic.
 bool WordConverter::GoWithTheLine(std::string_view line) {
-    std::array<std::size_t, 2> clearIn{}; // English, Arabic
-    for (const Token& token : tokens_)
+    auto arabic = [](const Token& token) {
+        return (token.way == LayoutDirection::ToArabic) == token.convert;
+    };
+    std::array<std::size_t, 2> clearIn{}, wordsIn{}; // English, Arabic
+    bool both = false, anyLone = false;
+    for (const Token& token : tokens_) {
         if (token.kind == Kind::Word && !token.both && std::abs(token.lean) >= Clear)
-            ++clearIn[(token.way == LayoutDirection::ToArabic) == token.convert];
+            ++clearIn[arabic(token)];
+        both = both || token.both;
+        anyLone = anyLone || token.lone;
+        if (token.both || token.lone)
+            continue;
+        if (token.kind == Kind::Word)
+            ++wordsIn[arabic(token)];
+        else if (token.kind == Kind::Fixed && token.letters)
+            ++wordsIn[0];
+    }
     for (Token& token : tokens_) {
-        if (token.kind != Kind::Word || !token.both || clearIn[0] == clearIn[1])
+        if (!both)
+            break;
+        if (token.kind != Kind::Word || !token.both)
             continue;
         // An English word typed with a capital is a name or starts a sentence: "Math" stays.
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (token.way == LayoutDirection::ToEnglish ||
-            std::none_of(text.begin(), text.end(),
-                         [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+        if (clearIn[0] != clearIn[1] && (token.way == LayoutDirection::ToEnglish ||
+                                         std::none_of(text.begin(), text.end(), [](char c) {
+                                             return std::isupper(static_cast<unsigned char>(c));
+                                         })))
             token.convert = (token.way == LayoutDirection::ToArabic) == (clearIn[1] > clearIn[0]);
-    }
-
-    std::array<std::size_t, 2> wordsIn{}; // English, Arabic
-    auto lone = [&line](const Token& token) {
-        return codePoints(line.substr(token.begin, token.end - token.begin)) == 1;
-    };
-    for (const Token& token : tokens_) {
-        if (lone(token))
-            continue;
-        if (token.kind == Kind::Word)
-            ++wordsIn[(token.way == LayoutDirection::ToArabic) == token.convert];
-        else if (token.kind == Kind::Fixed && token.letters)
-            ++wordsIn[0];
+        if (!token.lone)
+            ++wordsIn[arabic(token)];
     }
     const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
     // A small letter, the English comma (Arabic writes its own) or the key of the Arabic comma
     // in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an Arabic letter in an English one
     // ("إ" is "Y"). Capitals and marks alone stay: "X", ".".
     for (Token& token : tokens_) {
-        if (token.convert || token.kind == Kind::Fixed || !lone(token))
+        if (!anyLone)
+            break;
+        if (token.convert || token.kind == Kind::Fixed || !token.lone)
             continue;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const LayoutDirection way =

@@ -4,6 +4,7 @@
 
 #include "text.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,8 @@ class WordConverter {
         LayoutDirection way = LayoutDirection::ToArabic; // how a word converts
         double lean = 0;   // towards converting (above 0) or keeping it
         bool both = false; // a word as typed and converted
-        // Parentheses the wrong way round, any ASCII letter, a placeholder.
-        bool reversed = false, letters = false, placeholder = false;
+        // Parentheses the wrong way round, any ASCII letter, a placeholder, one character.
+        bool reversed = false, letters = false, placeholder = false, lone = false;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
@@ -79,7 +80,11 @@ class WordConverter {
 
     Lexicon& lexicon_;
     std::vector<Token> tokens_;
-    std::vector<std::size_t> nearestBefore_;   // of each token, the word before it
+    // Kept from line to line for their room: the line's words, the labelling's choices, and of
+    // each token the word before it.
+    std::vector<std::size_t> words_;
+    std::vector<std::array<bool, 2>> from_;
+    std::vector<std::size_t> nearestBefore_;
     std::optional<LayoutDirection> lineTyped_; // how a line typed on the wrong layout converts
     // Tokens up to ShortToken bytes are weighed once and kept, in about RememberedBytes; longer
     // ones come again too rarely to pay for their room. A token longer than LongestWord is no
