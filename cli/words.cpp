@@ -859,6 +859,7 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         return (token.way == LayoutDirection::ToArabic) == token.convert;
     };
     std::array<std::size_t, 2> clearIn{}, wordsIn{}; // English, Arabic
+    std::size_t englishWords = 0;                    // not counting acronyms and codes
     bool both = false, anyLone = false;
     for (const Token& token : tokens_) {
         if (token.kind == Kind::Word && !token.both && std::abs(token.lean) >= Clear)
@@ -868,7 +869,7 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         if (token.both || token.lone)
             continue;
         if (token.kind == Kind::Word)
-            ++wordsIn[arabic(token)];
+            ++wordsIn[arabic(token)], englishWords += !arabic(token);
         else if (token.kind == Kind::Fixed && token.letters)
             ++wordsIn[0];
     }
@@ -885,9 +886,15 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
                                          })))
             token.convert = (token.way == LayoutDirection::ToArabic) == (clearIn[1] > clearIn[0]);
         if (!token.lone)
-            ++wordsIn[arabic(token)];
+            ++wordsIn[arabic(token)], englishWords += !arabic(token);
     }
     const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
+    // A code with digits typed on the Arabic layout goes with an English line of words: "1ز0" is
+    // "1.0", "3قي" is "3rd"; "بي6 (JIS)" stays.
+    for (Token& token : tokens_)
+        if (englishLine && englishWords > 0 && token.kind == Kind::Code &&
+            token.way == LayoutDirection::ToEnglish)
+            token.convert = true;
     // A small letter, the English comma (Arabic writes its own) or the key of the Arabic comma
     // in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an Arabic letter in an English one
     // ("إ" is "Y"). Capitals and marks alone stay: "X", ".".

@@ -609,6 +609,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0641\u0634\u0644 \u062A\u0634\u0639\u064A\u0628: %m \u0635\u064A\u063A\u0629 Math"},
         {"and among English words it stays", "this tag affects the margin",
          "this tag affects the margin"},
+        {"a code with digits typed on the Arabic layout goes with an English line of words",
+         "the 3\u0642\u064A level of version 1\u06320", "the 3rd level of version 1.0"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
