@@ -341,6 +341,22 @@ std::size_t capitalsBefore(std::string_view text, std::size_t end) {
     return run;
 }
 
+// Digits and the marks that go with numbers, in either language ("1.0", "6/7", "%1،"); no
+// letters, vowel marks or brackets but parentheses.
+bool onlyNumberMarks(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        if (!d.length)
+            return false;
+        const bool ascii = d.code < 0x80 && !std::isalpha(static_cast<int>(d.code)) &&
+                           std::u32string_view(U"[]{}<>").find(d.code) == std::u32string_view::npos;
+        if (!ascii && language::Punctuation.find(d.code) == std::u32string_view::npos)
+            return false;
+        i += d.length;
+    }
+    return true;
+}
+
 // Whether a placeholder stands between two keys that type the same mark on the Arabic layout,
 // as an Arabic line's quotes typed on the English layout ("M%sM" is "'%s'").
 bool quoteKeysAround(std::string_view text) {
@@ -890,11 +906,32 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
     }
     const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
     // A code with digits typed on the Arabic layout goes with an English line of words: "1ز0" is
-    // "1.0", "3قي" is "3rd"; "بي6 (JIS)" stays.
-    for (Token& token : tokens_)
+    // "1.0", "3قي" is "3rd"; "بي6 (JIS)" stays. In an Arabic line with words typed on the English
+    // layout, a number's marks typed there go with them: "1>0" is "1.0", "6L7" is "6/7", "M%1M"
+    // is "'%1'" (not "<%1>", nor parentheses, which the two layouts mirror, unless they are the
+    // wrong way round: "6L7(").
+    const bool typedOnEnglish = std::any_of(tokens_.begin(), tokens_.end(), [](const Token& t) {
+        return t.kind == Kind::Word && t.convert && t.way == LayoutDirection::ToArabic;
+    });
+    std::string converted;
+    for (Token& token : tokens_) {
         if (englishLine && englishWords > 0 && token.kind == Kind::Code &&
             token.way == LayoutDirection::ToEnglish)
             token.convert = true;
+        if (!arabicLine || !typedOnEnglish || token.convert || token.kind == Kind::Code)
+            continue;
+        const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        if (beyondAscii(text) || std::none_of(text.begin(), text.end(), isDigit) ||
+            isNumber(text) || text.find('<') != std::string_view::npos ||
+            (!token.reversed && text.find_first_of("()") != std::string_view::npos))
+            continue;
+        converted.clear();
+        ConvertLayout(text, LayoutDirection::ToArabic, converted);
+        if (onlyNumberMarks(converted)) {
+            token.convert = true;
+            token.way = LayoutDirection::ToArabic;
+        }
+    }
     // A small letter, the English comma (Arabic writes its own) or the key of the Arabic comma
     // in an Arabic line ("s" is "س", "," is "و", "K" is "،"), an Arabic letter in an English one
     // ("إ" is "Y"). Capitals and marks alone stay: "X", ".".

@@ -611,6 +611,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "this tag affects the margin"},
         {"a code with digits typed on the Arabic layout goes with an English line of words",
          "the 3\u0642\u064A level of version 1\u06320", "the 3rd level of version 1.0"},
+        {"and a number's marks typed on the English layout go with an Arabic line typed partly "
+         "on it",
+         "hglsj,n 1>0 hgehge 6L7 \u0645\u0646 \u0627\u0644\u0642\u0627\u0626\u0645\u0629",
+         "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 1.0 \u0627\u0644\u062B\u0627\u0644\u062B 6/7 "
+         "\u0645\u0646 \u0627\u0644\u0642\u0627\u0626\u0645\u0629"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
