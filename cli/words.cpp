@@ -341,6 +341,19 @@ std::size_t capitalsBefore(std::string_view text, std::size_t end) {
     return run;
 }
 
+// Whether every character of `text` beyond ASCII is the second language's comma or question
+// mark.
+bool onlyOwnPunctuationBeyondAscii(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        if (!d.length ||
+            (d.code >= 0x80 && language::Punctuation.find(d.code) == std::u32string_view::npos))
+            return false;
+        i += d.length;
+    }
+    return true;
+}
+
 // Digits and the marks that go with numbers, in either language ("1.0", "6/7", "%1،"); no
 // letters, vowel marks or brackets but parentheses.
 bool onlyNumberMarks(std::string_view text) {
@@ -491,8 +504,9 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     Found best;
     int bestGh = 0;
     for (std::string& candidate : readings) {
-        // A placeholder typed on the Arabic layout: "%س" is "%s".
-        if (isPlaceholder(candidate)) {
+        // A placeholder typed on the Arabic layout: "%س" is "%s" (its letters typed there: "%1،"
+        // is no "%1K").
+        if (isPlaceholder(candidate) && !onlyOwnPunctuationBeyondAscii(text)) {
             reading = std::move(candidate);
             return {true, true};
         }

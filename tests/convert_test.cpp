@@ -594,6 +594,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0641\u0627\u062B <0> \u0628\u0647\u0645\u062B", "the {0} file"},
         {"placeholders and numbers typed right stay", "open <0> and {0} now: 10> 9",
          "open <0> and {0} now: 10> 9"},
+        {"and so does an Arabic comma after one",
+         "\u0627\u0644\u0641\u0642\u0631\u0629 %1\u060C \u0627\u0644\u0635\u0641 %2",
+         "\u0627\u0644\u0641\u0642\u0631\u0629 %1\u060C \u0627\u0644\u0635\u0641 %2"},
         {"a word both ways follows a line typed on the wrong layout throughout ('tag' is also "
          "Arabic)",
          "tag hgjw]dr", "\u0641\u0634\u0644 \u0627\u0644\u062A\u0635\u062F\u064A\u0642"},
