@@ -382,15 +382,15 @@ bool quoteKeysAround(std::string_view text) {
     return !isLetterOrDigit(DecodeUtf8(quote, 0).code);
 }
 
-// Whether `text` ends in the key of the second language's comma, after four capitals or digits
-// or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
-bool commaKeyAtEnd(std::string_view text) {
-    if (text.size() < 5 || !std::isupper(static_cast<unsigned char>(text.back())))
+// Whether `text` ends in the key of the second language's comma, after `capitals` capitals or
+// digits or more ("QWERTYK", "2006K"; "DESK" is left to the dictionary).
+bool commaKeyAtEnd(std::string_view text, std::size_t capitals) {
+    if (text.size() <= capitals || !std::isupper(static_cast<unsigned char>(text.back())))
         return false;
     std::string comma;
     ConvertLayout(text.substr(text.size() - 1), LayoutDirection::ToArabic, comma);
     return DecodeUtf8(comma, 0).code == language::Comma &&
-           capitalsBefore(text, text.size() - 1) >= 4;
+           capitalsBefore(text, text.size() - 1) >= capitals;
 }
 
 // `text` with its marks that are marks on both layouts ("(", ">") typed the way `way` converts,
@@ -469,9 +469,10 @@ WordConverter::Found WordConverter::English(const std::string& core) {
         return {};
     if (vowels > 0)
         return {lexicon_.English(core), false};
-    // An acronym of three letters or more that the dictionary has in capitals only is one: DVD,
-    // PDF (not "BPM": "bpm"; not "FD", which "[]" types on the Arabic layout).
-    return {letters >= 3 && isCapitals(core) && lexicon_.English(core) && !lexicon_.English(small),
+    // An acronym of ShortestAcronym letters or more that the dictionary has in capitals only is
+    // one: DVD, PDF (not "BPM": "bpm"; not "FD", which "[]" types on the Arabic layout).
+    return {letters >= ShortestAcronym && isCapitals(core) && lexicon_.English(core) &&
+                !lexicon_.English(small),
             false};
 }
 
@@ -678,9 +679,9 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             const std::string_view before = text.substr(0, tatweel), after = text.substr(rest);
             std::string reading;
             const std::size_t prefixLetters = CountLetters(before).arabic;
-            if (prefixLetters >= 1 && prefixLetters <= 3 && prefixLetters == codePoints(before) &&
-                CountLetters(after).english == 0 && !Arabic(arabicCore(after)).word &&
-                AsEnglish(after, reading).word) {
+            if (prefixLetters >= 1 && prefixLetters <= PrefixLetters &&
+                prefixLetters == codePoints(before) && CountLetters(after).english == 0 &&
+                !Arabic(arabicCore(after)).word && AsEnglish(after, reading).word) {
                 token.english = std::string(text.substr(0, rest)) + reading;
                 token.lean = Word;
                 return;
@@ -822,7 +823,8 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
 // An English word typed on the Arabic layout in an Arabic line, ending in the line's comma or
 // question mark ("TRUE،", not "TRUEK"): writes the word converted and the mark as it stands, and
 // returns true. A comma whose key ends an acronym ("GDK" is "لأ]،") stays part of it: one after
-// a word the dictionary knows or an acronym of four capitals or digits or more is the line's.
+// a word the dictionary knows or an acronym of LongAcronym capitals or digits or more is the
+// line's.
 bool WordConverter::keepsOwnPunctuation(std::string_view text, std::string_view reading,
                                         char*& to) {
     const OwnPunctuation own = ownPunctuationAtEnd(text);
@@ -837,9 +839,10 @@ bool WordConverter::keepsOwnPunctuation(std::string_view text, std::string_view 
     else
         ConvertLayout(head, LayoutDirection::ToEnglish, headReading);
     const std::string core = englishCore(headReading);
-    const bool acronym = isCapitals(core) && std::count_if(core.begin(), core.end(), [](char c) {
-                                                 return std::isalnum(static_cast<unsigned char>(c));
-                                             }) >= 4;
+    const auto alphanumerics = std::count_if(core.begin(), core.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c));
+    });
+    const bool acronym = isCapitals(core) && static_cast<std::size_t>(alphanumerics) >= LongAcronym;
     if (own.comma && !acronym && !English(core).word)
         return false;
     std::memcpy(to, headReading.data(), headReading.size());
@@ -1008,8 +1011,8 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             // after an acronym or a number ("QWERTYK" is "QWERTY،"). In any Arabic line, a
             // placeholder's quotes ("M%sM" is "'%s'").
             constexpr LayoutDirection way = LayoutDirection::ToArabic;
-            const bool comma =
-                lineTyped_ == way && commaKeyAtEnd(text) && !English(englishCore(text)).word;
+            const bool comma = lineTyped_ == way && commaKeyAtEnd(text, LongAcronym) &&
+                               !English(englishCore(text)).word;
             const std::string_view head = text.substr(0, text.size() - comma);
             to = convertMarks(head, way, token.placeholder, token.reversed, to);
             to = ConvertText(text.substr(head.size()), WholeLayout(way), to);

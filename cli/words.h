@@ -64,6 +64,12 @@ class WordConverter {
     // A word leaning Clear or more one way is clearly typed on one layout. When at least Most of
     // a line's clear words were mistyped, the line was: the rest follow it.
     static constexpr double Clear = 1.0, Most = 0.75;
+    // The line's comma after an acronym, or its key ending one: LongAcronym capitals or digits
+    // or more are an acronym followed by the comma ("QWERTY،", "QWERTYK"); fewer, one ending in
+    // the key ("GDK"). An acronym that the dictionary has in capitals only is a word from
+    // ShortestAcronym letters ("DVD"; "FD" is "[]" typed on the Arabic layout). A prefix before
+    // a tatweel has at most PrefixLetters letters ("لـ", "الـ").
+    static constexpr std::size_t LongAcronym = 4, ShortestAcronym = 3, PrefixLetters = 3;
 
     struct Found;
     double ArabicLook(const std::string& core);
