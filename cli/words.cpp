@@ -903,7 +903,7 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
             continue;
         if (token.kind == Kind::Word)
             ++wordsIn[arabic(token)], englishWords += !arabic(token);
-        else if (token.kind == Kind::Fixed && token.letters)
+        else if (token.kind == Kind::Fixed && token.letters && !token.placeholder)
             ++wordsIn[0];
     }
     for (Token& token : tokens_) {
