@@ -235,6 +235,27 @@ bool noArabicMarks(std::string_view word) {
     return false;
 }
 
+// Whether marks that the Arabic layout types on shifted keys stand between letters, where Arabic
+// has none: "لأين؛هءلاعب" is "GdkPixbuf" typed on the English layout, no Arabic word.
+bool marksInside(std::string_view word) {
+    constexpr std::u32string_view Marks = U"`~'[]{}\u00D7\u00F7\u061B";
+    bool letterBefore = false, markAfterLetter = false;
+    for (std::size_t i = 0; i < word.size();) {
+        const Decoded d = DecodeUtf8(word, i);
+        if (!d.length)
+            return false;
+        if (language::IsLetter(d.code)) {
+            if (markAfterLetter)
+                return true;
+            letterBefore = true;
+        } else if (Marks.find(d.code) != std::u32string_view::npos) {
+            markAfterLetter = markAfterLetter || letterBefore;
+        }
+        i += d.length;
+    }
+    return false;
+}
+
 // Arabic vowel marks and nothing else.
 bool onlyVowelMarks(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -494,7 +515,7 @@ WordConverter::Found WordConverter::Arabic(const std::string& core) {
 }
 
 double WordConverter::ArabicLook(const std::string& core) {
-    return noArabicMarks(core) ? -3.0 : lexicon_.ArabicLook(core);
+    return noArabicMarks(core) ? NoLook : lexicon_.ArabicLook(core);
 }
 
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
@@ -711,7 +732,8 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // tells nothing, nor do codes with digits.
         const double converting =
             token.way == LayoutDirection::ToArabic
-                ? ArabicLook(convertedCore) - lexicon_.EnglishLook(typedCore)
+                ? (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
+                      lexicon_.EnglishLook(typedCore)
                 : lexicon_.EnglishLook(token.english.empty() ? englishOf(text)
                                                              : englishCore(token.english)) -
                       ArabicLook(typedCore);

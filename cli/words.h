@@ -64,6 +64,9 @@ class WordConverter {
     // A word leaning Clear or more one way is clearly typed on one layout. When at least Most of
     // a line's clear words were mistyped, the line was: the rest follow it.
     static constexpr double Clear = 1.0, Most = 0.75;
+    // How an Arabic reading that Arabic cannot be written so looks (vowel marks at its start,
+    // marks between its letters): far less than any word.
+    static constexpr double NoLook = -3.0;
     // The line's comma after an acronym, or its key ending one: LongAcronym capitals or digits
     // or more are an acronym followed by the comma ("QWERTY،", "QWERTYK"); fewer, one ending in
     // the key ("GDK"). An acronym that the dictionary has in capitals only is a word from

@@ -622,6 +622,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"a placeholder is of neither language when the line's is counted: the comma after "
          "it goes with the Arabic word",
          "%1K 80% Htjp", "%1\u060C 80% \u0623\u0641\u062A\u062D"},
+        {"a name whose Arabic reading has marks between its letters stays in a line typed on the "
+         "English layout",
+         "GdkPixbuf guvqi", "GdkPixbuf \u0644\u0639\u0631\u0636\u0647"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
