@@ -236,9 +236,10 @@ bool noArabicMarks(std::string_view word) {
 }
 
 // Whether marks that the Arabic layout types on shifted keys stand between letters, where Arabic
-// has none: "لأين؛هءلاعب" is "GdkPixbuf" typed on the English layout, no Arabic word.
+// has none (brackets it has: "و[ح]"): "لأين؛هءلاعب" is "GdkPixbuf" typed on one layout or the
+// other, no Arabic word.
 bool marksInside(std::string_view word) {
-    constexpr std::u32string_view Marks = U"`~'[]{}\u00D7\u00F7\u061B";
+    constexpr std::u32string_view Marks = U"`~'\u00D7\u00F7\u061B";
     bool letterBefore = false, markAfterLetter = false;
     for (std::size_t i = 0; i < word.size();) {
         const Decoded d = DecodeUtf8(word, i);
@@ -717,6 +718,13 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             token.kind = Kind::Neutral;
             return;
         }
+        // Typed on the Arabic layout as no Arabic is written, its English reading was meant, a
+        // code with digits too: "ٍَ/هفث2" is "SQLite2", "لأين؛هءلاعب" is "GdkPixbuf".
+        if (lookUp && !typed.word && !converted.word &&
+            (noArabicMarks(typedCore) || marksInside(typedCore)) &&
+            std::any_of(reading.begin(), reading.end(),
+                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            converted.word = true;
     }
     // Words either way: the common one was meant, if only one of them is, unless the line says
     // otherwise.

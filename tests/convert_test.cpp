@@ -625,6 +625,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"a name whose Arabic reading has marks between its letters stays in a line typed on the "
          "English layout",
          "GdkPixbuf guvqi", "GdkPixbuf \u0644\u0639\u0631\u0636\u0647"},
+        {"typed on the Arabic layout as no Arabic is written, a code's English reading was "
+         "meant; brackets in Arabic words are Arabic",
+         "\u0642\u0627\u0639\u062F\u0629 \u0628\u064A\u0627\u0646\u0627\u062A "
+         "\u064D\u064E/\u0647\u0641\u062B2 \u0648[\u062D]",
+         "\u0642\u0627\u0639\u062F\u0629 \u0628\u064A\u0627\u0646\u0627\u062A SQLite2 "
+         "\u0648[\u062D]"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
