@@ -376,6 +376,16 @@ bool onlyOwnPunctuationBeyondAscii(std::string_view text) {
     return true;
 }
 
+bool onlyArabicLetters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        if (!d.length || !language::IsLetter(d.code))
+            return false;
+        i += d.length;
+    }
+    return !text.empty();
+}
+
 // Digits and the marks that go with numbers, in either language ("1.0", "6/7", "%1،"); no
 // letters, vowel marks or brackets but parentheses.
 bool onlyNumberMarks(std::string_view text) {
@@ -965,16 +975,25 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         if (englishLine && englishWords > 0 && token.kind == Kind::Code &&
             token.way == LayoutDirection::ToEnglish)
             token.convert = true;
+        // Arabic letters that type only marks in an English line: "ززز" is "...".
+        if (englishLine && token.kind == Kind::Neutral && token.way == LayoutDirection::ToEnglish &&
+            onlyArabicLetters(line.substr(token.begin, token.end - token.begin)))
+            token.convert = true;
         if (!arabicLine || !typedOnEnglish || token.convert || token.kind == Kind::Code)
             continue;
+        // And in an Arabic line, an ellipsis typed on the English layout: ">>>" is "...".
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (beyondAscii(text) || std::none_of(text.begin(), text.end(), isDigit) ||
-            isNumber(text) || text.find('<') != std::string_view::npos ||
-            (!token.reversed && text.find_first_of("()") != std::string_view::npos))
+        const bool digits = std::any_of(text.begin(), text.end(), isDigit);
+        if (beyondAscii(text) || (!digits && token.kind != Kind::Neutral) || isNumber(text) ||
+            text.find('<') != std::string_view::npos ||
+            ((!token.reversed || !digits) && text.find_first_of("()") != std::string_view::npos))
             continue;
         converted.clear();
         ConvertLayout(text, LayoutDirection::ToArabic, converted);
-        if (onlyNumberMarks(converted)) {
+        // Of marks alone, only an ellipsis: "أدوات > خيارات" is right as it stands.
+        if (digits
+                ? onlyNumberMarks(converted)
+                : converted.size() >= 3 && converted.find_first_not_of('.') == std::string::npos) {
             token.convert = true;
             token.way = LayoutDirection::ToArabic;
         }

@@ -631,6 +631,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u064D\u064E/\u0647\u0641\u062B2 \u0648[\u062D]",
          "\u0642\u0627\u0639\u062F\u0629 \u0628\u064A\u0627\u0646\u0627\u062A SQLite2 "
          "\u0648[\u062D]"},
+        {"an ellipsis typed on the English layout goes with an Arabic line typed partly on it; "
+         "a lone '>' stays",
+         "H,bWK \u062B\u0627\u0646\u064A\u0627\u064B\u060C >>> \u0623\u062F\u0648\u0627\u062A > "
+         "\u062E\u064A\u0627\u0631\u0627\u062A",
+         "\u0623\u0648\u0644\u0627\u064B\u060C \u062B\u0627\u0646\u064A\u0627\u064B\u060C ... "
+         "\u0623\u062F\u0648\u0627\u062A > \u062E\u064A\u0627\u0631\u0627\u062A"},
+        {"and Arabic letters that type an ellipsis, an English line",
+         "the list \u0430, \u0431, \u0632\u0632\u0632 (Russian)",
+         "the list \u0430, \u0431, ... (Russian)"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
