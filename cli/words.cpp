@@ -257,15 +257,20 @@ bool marksInside(std::string_view word) {
     return false;
 }
 
-// Arabic vowel marks and nothing else.
-bool onlyVowelMarks(std::string_view text) {
+// Whether `text` is UTF-8 and `test` holds for each of its characters.
+template <typename Test> bool everyCharacter(std::string_view text, Test test) {
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = DecodeUtf8(text, i);
-        if (!d.length || !isMark(d.code))
+        if (!d.length || !test(d.code))
             return false;
         i += d.length;
     }
-    return !text.empty();
+    return true;
+}
+
+// Arabic vowel marks and nothing else.
+bool onlyVowelMarks(std::string_view text) {
+    return !text.empty() && everyCharacter(text, isMark);
 }
 
 std::size_t codePoints(std::string_view text) {
@@ -345,13 +350,7 @@ bool reversedParentheses(std::string_view text) {
 bool onlyMarksOn(std::string_view text, LayoutDirection way) {
     std::string other;
     ConvertLayout(text, way, other);
-    for (std::size_t i = 0; i < other.size();) {
-        const Decoded d = DecodeUtf8(other, i);
-        if (!d.length || isLetterOrDigit(d.code))
-            return false;
-        i += d.length;
-    }
-    return true;
+    return everyCharacter(other, [](char32_t code) { return !isLetterOrDigit(code); });
 }
 
 // How many capitals and digits stand just before `end` in `text`.
@@ -366,40 +365,24 @@ std::size_t capitalsBefore(std::string_view text, std::size_t end) {
 // Whether every character of `text` beyond ASCII is the second language's comma or question
 // mark.
 bool onlyOwnPunctuationBeyondAscii(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeUtf8(text, i);
-        if (!d.length ||
-            (d.code >= 0x80 && language::Punctuation.find(d.code) == std::u32string_view::npos))
-            return false;
-        i += d.length;
-    }
-    return true;
+    return everyCharacter(text, [](char32_t code) {
+        return code < 0x80 || language::Punctuation.find(code) != std::u32string_view::npos;
+    });
 }
 
 bool onlyArabicLetters(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeUtf8(text, i);
-        if (!d.length || !language::IsLetter(d.code))
-            return false;
-        i += d.length;
-    }
-    return !text.empty();
+    return !text.empty() && everyCharacter(text, language::IsLetter);
 }
 
 // Digits and the marks that go with numbers, in either language ("1.0", "6/7", "%1،"); no
 // letters, vowel marks or brackets but parentheses.
 bool onlyNumberMarks(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeUtf8(text, i);
-        if (!d.length)
-            return false;
-        const bool ascii = d.code < 0x80 && !std::isalpha(static_cast<int>(d.code)) &&
-                           std::u32string_view(U"[]{}<>").find(d.code) == std::u32string_view::npos;
-        if (!ascii && language::Punctuation.find(d.code) == std::u32string_view::npos)
-            return false;
-        i += d.length;
-    }
-    return true;
+    return everyCharacter(text, [](char32_t code) {
+        if (code >= 0x80)
+            return language::Punctuation.find(code) != std::u32string_view::npos;
+        return !std::isalpha(static_cast<int>(code)) &&
+               std::u32string_view(U"[]{}<>").find(code) == std::u32string_view::npos;
+    });
 }
 
 // Whether a placeholder stands between two keys that type the same mark on the Arabic layout,
