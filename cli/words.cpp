@@ -346,6 +346,20 @@ bool reversedParentheses(std::string_view text) {
                              (open != std::string_view::npos && close < open));
 }
 
+// Whether the line's parentheses open before they close, every one of them ("( ... )"): the
+// layout they were typed on has them so, and converting would turn them round.
+bool parenthesesInOrder(std::string_view line) {
+    int open = 0;
+    bool any = false;
+    for (const char c : line) {
+        if (c == '(')
+            ++open, any = true;
+        else if (c == ')' && --open < 0)
+            return false;
+    }
+    return any && open == 0;
+}
+
 // Whether every key of `text` types a mark on the layout `way` converts to ("MK" is "'،").
 bool onlyMarksOn(std::string_view text, LayoutDirection way) {
     std::string other;
@@ -1029,6 +1043,14 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     Choose(line, lineWay);
 
     const bool arabicLine = GoWithTheLine(line);
+    // What holds parentheses typed in order, and is no word clearly mistyped, was typed right:
+    // "(%1)" and "( ... )" stay in a line with words typed on the other layout.
+    if (parenthesesInOrder(line))
+        for (Token& token : tokens_)
+            if (std::abs(token.lean) < Clear &&
+                line.substr(token.begin, token.end - token.begin).find_first_of("()") !=
+                    std::string_view::npos)
+                token.convert = false;
 
     std::size_t at = 0;
     for (const Token& token : tokens_) {

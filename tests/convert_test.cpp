@@ -640,6 +640,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"and Arabic letters that type an ellipsis, an English line",
          "the list \u0430, \u0431, \u0632\u0632\u0632 (Russian)",
          "the list \u0430, \u0431, ... (Russian)"},
+        {"parentheses typed in order were typed on their layout: what holds them stays beside "
+         "a word typed on the other one",
+         "[\u062E\u062E\u0641\u062B\u0642 (%1) (2)", "Footer (%1) (2)"},
+        {"and so do parentheses alone, round Arabic words typed on the English layout",
+         "k,u hgohwdm ( lr'u fhdj )",
+         "\u0646\u0648\u0639 \u0627\u0644\u062E\u0627\u0635\u064A\u0629 ( "
+         "\u0645\u0642\u0637\u0639 \u0628\u0627\u064A\u062A )"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
