@@ -852,6 +852,10 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
             (ascii != (side->way == LayoutDirection::ToArabic) ||
              (!wholeLine && std::any_of(text.begin(), text.end(), isDigit))))
             continue;
+        // Full stops are Arabic's own too, typed with Shift there: ". " and "..." were meant so,
+        // not as the letter on their key ("ززز").
+        if (side->way == LayoutDirection::ToArabic && text.find_first_not_of('.') == text.npos)
+            continue;
         token.convert = true;
         token.way = side->way;
     }

@@ -637,6 +637,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062E\u064A\u0627\u0631\u0627\u062A",
          "\u0623\u0648\u0644\u0627\u064B\u060C \u062B\u0627\u0646\u064A\u0627\u064B\u060C ... "
          "\u0623\u062F\u0648\u0627\u062A > \u062E\u064A\u0627\u0631\u0627\u062A"},
+        {"full stops beside Arabic words typed on the English layout stay: Arabic types them with "
+         "Shift",
+         "\u0623\u0648\u0644\u0627\u064B\u060C ehkdhWK ... hgkihdm .",
+         "\u0623\u0648\u0644\u0627\u064B\u060C \u062B\u0627\u0646\u064A\u0627\u064B\u060C "
+         "... \u0627\u0644\u0646\u0647\u0627\u064A\u0629 ."},
         {"and Arabic letters that type an ellipsis, an English line",
          "the list \u0430, \u0431, \u0632\u0632\u0632 (Russian)",
          "the list \u0430, \u0431, ... (Russian)"},
