@@ -531,6 +531,7 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     // LAM and an alef come from one key or two ("b" or "gh"): the dictionary says which, then
     // how common each word is, then the "gh". No word: the one-key reading, the first.
     std::vector<std::string> readings = EnglishReadings(text, 16);
+    const std::string_view head = text.substr(0, text.size() - ownPunctuationAtEnd(text).bytes);
     Found best;
     int bestGh = 0;
     for (std::string& candidate : readings) {
@@ -540,8 +541,11 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
             reading = std::move(candidate);
             return {true, true};
         }
-        // An acronym typed on the Arabic layout is marks and signs: "ٌ×'" is "ROM".
-        if (typedThere && isCapitals(englishCore(candidate))) {
+        // An acronym typed on the Arabic layout is marks and signs: "ٌ×'" is "ROM". ASCII and
+        // the line's comma after it are one only if the dictionary says so: "]{]،" is "DVD،",
+        // "'99،" no "M99K".
+        if (typedThere && isCapitals(englishCore(candidate)) &&
+            (beyondAscii(head) || English(englishOf(head)).word)) {
             reading = std::move(candidate);
             return {true, false};
         }

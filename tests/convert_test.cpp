@@ -732,6 +732,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
+        {"ASCII and the line's comma after it are an acronym typed on the Arabic layout only if "
+         "the dictionary has it: '99 stays, DVD does not",
+         "\u062A\u0631\u0645\u064A\u0632 TamilNet '99\u060C \u0641\u064A \u0642\u0631\u0635 "
+         "]{]\u060C \u0627\u0644\u0622\u0646",
+         "\u062A\u0631\u0645\u064A\u0632 TamilNet '99\u060C \u0641\u064A \u0642\u0631\u0635 "
+         "DVD\u060C \u0627\u0644\u0622\u0646"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
          "Arabic letter in an English one; a capital and a mark stay",
          "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 s , w \u0645\u0639 X .",
