@@ -697,6 +697,11 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         const bool prefix = [&] {
             if (tatweel == std::string_view::npos || tatweel == 0)
                 return false;
+            std::size_t letter = tatweel - 1;
+            while (letter > 0 && (static_cast<unsigned char>(text[letter]) & 0xC0) == 0x80)
+                --letter;
+            if (!language::IsLetter(DecodeUtf8(text, letter).code))
+                return false;
             const Decoded after = DecodeUtf8(text, tatweel + TatweelUtf8.size());
             return !after.length || !(language::IsLetter(after.code) || isMark(after.code));
         }();

@@ -738,6 +738,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "]{]\u060C \u0627\u0644\u0622\u0646",
          "\u062A\u0631\u0645\u064A\u0632 TamilNet '99\u060C \u0641\u064A \u0642\u0631\u0635 "
          "DVD\u060C \u0627\u0644\u0622\u0646"},
+        {"a tatweel is typed on purpose only after an Arabic letter: after a mark it is a J typed "
+         "on the Arabic layout",
+         "\u062A\u0631\u0645\u064A\u0632 )\u0640\u00F7\u064D( "
+         "\u0627\u0644\u064A\u0627\u0628\u0627\u0646\u064A\u0629",
+         "\u062A\u0631\u0645\u064A\u0632 (JIS) "
+         "\u0627\u0644\u064A\u0627\u0628\u0627\u0646\u064A\u0629"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
          "Arabic letter in an English one; a capital and a mark stay",
          "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 s , w \u0645\u0639 X .",
