@@ -872,9 +872,9 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
 
 // An English word typed on the Arabic layout in an Arabic line, ending in the line's comma or
 // question mark ("TRUE،", not "TRUEK"): writes the word converted and the mark as it stands, and
-// returns true. A comma whose key ends an acronym ("GDK" is "لأ]،") stays part of it: one after
-// a word the dictionary knows or an acronym of LongAcronym capitals or digits or more is the
-// line's.
+// returns true. A comma whose key ends a short acronym ("GDK" is "لأ]،") stays part of it: one
+// after a word the dictionary knows, a name ("Xft،") or an acronym of LongAcronym capitals or
+// digits or more is the line's.
 bool WordConverter::keepsOwnPunctuation(std::string_view text, std::string_view reading,
                                         char*& to) {
     const OwnPunctuation own = ownPunctuationAtEnd(text);
@@ -892,8 +892,9 @@ bool WordConverter::keepsOwnPunctuation(std::string_view text, std::string_view 
     const auto alphanumerics = std::count_if(core.begin(), core.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c));
     });
-    const bool acronym = isCapitals(core) && static_cast<std::size_t>(alphanumerics) >= LongAcronym;
-    if (own.comma && !acronym && !English(core).word)
+    const bool shortAcronym =
+        isCapitals(core) && static_cast<std::size_t>(alphanumerics) < LongAcronym;
+    if (own.comma && shortAcronym && !English(core).word)
         return false;
     std::memcpy(to, headReading.data(), headReading.size());
     to += headReading.size();

@@ -729,6 +729,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0634\u0627\u0634\u0629 \u0644\u0623]\u060C \u0635\u0648\u0631 \u0644\u0622'\u061B "
          "\u0623\u0639\u0644\u0649",
          "\u0634\u0627\u0634\u0629 GDK \u0635\u0648\u0631 BMP \u0623\u0639\u0644\u0649"},
+        {"after a name no dictionary knows, the comma is the line's: only a short acronym ends in "
+         "its key",
+         "\u0645\u0643\u062A\u0628\u0629 \u0652\u0628\u0641\u060C \u0627\u0644\u0622\u0646",
+         "\u0645\u0643\u062A\u0628\u0629 Xft\u060C \u0627\u0644\u0622\u0646"},
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
