@@ -475,6 +475,23 @@ int ghCount(std::string_view word) {
     return count;
 }
 
+// Whether `reading` is `first` with some of its "b" read as "gh" before a "t": the LAM and ALEF
+// of "ght" ("LightWave", "PangoWeight"), where no reading is a word.
+bool ghtFor(std::string_view first, std::string_view reading) {
+    bool any = false;
+    std::size_t i = 0, j = 0;
+    while (i < first.size() && j < reading.size()) {
+        if (first[i] == reading[j]) {
+            ++i, ++j;
+        } else if (first[i] == 'b' && reading.substr(j, 3) == "ght") {
+            ++i, j += 2, any = true;
+        } else {
+            return false;
+        }
+    }
+    return any && i == first.size() && j == reading.size();
+}
+
 } // namespace
 
 struct WordConverter::Found {
@@ -529,8 +546,10 @@ double WordConverter::ArabicLook(const std::string& core) {
 WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string& reading) {
     const bool typedThere = beyondAscii(text);
     // LAM and an alef come from one key or two ("b" or "gh"): the dictionary says which, then
-    // how common each word is, then the "gh". No word: the one-key reading, the first.
+    // how common each word is, then the "gh". No word: the one-key reading, the first, but for
+    // "ght".
     std::vector<std::string> readings = EnglishReadings(text, 16);
+    const std::string first = readings.size() > 1 ? readings[0] : std::string();
     const std::string_view head = text.substr(0, text.size() - ownPunctuationAtEnd(text).bytes);
     Found best;
     int bestGh = 0;
@@ -562,7 +581,8 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
         const int gh = found.word ? ghCount(core) : 0;
         if (reading.empty() || found.word > best.word ||
             (found.word == best.word &&
-             (found.common > best.common || (found.common == best.common && gh > bestGh)))) {
+             (found.common > best.common || (found.common == best.common && gh > bestGh))) ||
+            (!found.word && !best.word && ghtFor(first, candidate))) {
             reading = std::move(candidate);
             best = found;
             bestGh = gh;

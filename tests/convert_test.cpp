@@ -733,6 +733,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "its key",
          "\u0645\u0643\u062A\u0628\u0629 \u0652\u0628\u0641\u060C \u0627\u0644\u0622\u0646",
          "\u0645\u0643\u062A\u0628\u0629 Xft\u060C \u0627\u0644\u0622\u0646"},
+        {"in a name no dictionary knows, the LAM-ALEF key before a T is 'gh'",
+         "\u0645\u0643\u062A\u0628\u0629 /\u0647\u0644\u0627\u0641\u064B\u0634\u0631\u062B "
+         "\u0627\u0644\u0622\u0646",
+         "\u0645\u0643\u062A\u0628\u0629 LightWave \u0627\u0644\u0622\u0646"},
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
