@@ -591,6 +591,42 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     return best;
 }
 
+bool WordConverter::HalvesOfTwoLanguages(std::string_view text, bool reversed,
+                                         std::string& reading) {
+    bool arabic = false, english = false;
+    std::string part;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t hyphen = std::min(text.find('-', begin), text.size());
+        const std::string_view piece = text.substr(begin, hyphen - begin);
+        part.clear();
+        const Found asEnglish = AsEnglish(piece, part);
+        // Its parentheses typed with it, the other way round: ")مضغوط".
+        std::string typedCore = arabicCore(piece);
+        const std::size_t from = std::min(typedCore.find_first_not_of("()"), typedCore.size());
+        typedCore = typedCore.substr(from, typedCore.find_last_not_of("()") + 1 - from);
+        const bool isArabic = Arabic(typedCore).word;
+        if (isArabic == asEnglish.word) {
+            // Neither a word of one language only nor a name that looks English: no halves.
+            if (isArabic || CountLetters(piece).arabic == 0 ||
+                lexicon_.EnglishLook(englishCore(part)) - ArabicLook(typedCore) <= 0)
+                return false;
+        }
+        if (isArabic) {
+            part.resize(ConvertedBound(piece.size()));
+            part.resize(static_cast<std::size_t>(
+                convertMarks(piece, LayoutDirection::ToEnglish, false, reversed, part.data()) -
+                part.data()));
+        }
+        arabic = arabic || isArabic;
+        english = english || !isArabic;
+        reading += part;
+        if (hyphen < text.size())
+            reading += '-';
+        begin = hyphen + 1;
+    }
+    return arabic && english;
+}
+
 void WordConverter::Classify(std::string_view line, Token& token) {
     // Words come again and again: each short one is weighed once, as long as the memory allows.
     const std::string_view text = line.substr(token.begin, token.end - token.begin);
@@ -742,6 +778,18 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 !Arabic(arabicCore(after)).word && AsEnglish(after, reading).word) {
                 token.english = std::string(text.substr(0, rest)) + reading;
                 token.lean = Word;
+                return;
+            }
+        }
+        // An Arabic word and an English one joined by a hyphen, both typed on the Arabic layout
+        // ("مضغوط-لئهح" is "مضغوط-gzip"): each part goes its own way.
+        if (lookUp && !typed.word && !converted.word && text.find('-') != std::string_view::npos) {
+            std::string halves;
+            if (HalvesOfTwoLanguages(text, token.reversed, halves)) {
+                // Not clearly mistyped, and not English throughout only by the line (Convert).
+                token.english = std::move(halves);
+                token.halves = true;
+                token.lean = Common;
                 return;
             }
         }
@@ -1077,6 +1125,14 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     Choose(line, lineWay);
 
     const bool arabicLine = GoWithTheLine(line);
+    // A word of both languages is English throughout in a line typed on the Arabic layout
+    // throughout ("لين-حهءلاعب" is "gdk-pixbuf"), or among English words typed right.
+    const bool wholeEnglish = lineTyped_ == LayoutDirection::ToEnglish ||
+                              std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
+                                  return token.kind == Kind::Word &&
+                                         token.way == LayoutDirection::ToArabic && !token.convert &&
+                                         token.lean <= -Clear;
+                              });
     // What holds parentheses typed in order, and is no word clearly mistyped, was typed right:
     // "(%1)" and "( ... )" stay in a line with words typed on the other layout.
     if (parenthesesInOrder(line))
@@ -1119,7 +1175,8 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         } else if (token.way == LayoutDirection::ToEnglish && arabicLine &&
                    keepsOwnPunctuation(text, token.english, to)) {
             // The word converted, the line's comma or question mark after it as it stands.
-        } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty()) {
+        } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty() &&
+                   !(token.halves && wholeEnglish)) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
         } else {

@@ -47,6 +47,7 @@ class WordConverter {
         bool both = false; // a word as typed and converted
         // Parentheses the wrong way round, any ASCII letter, a placeholder, one character.
         bool reversed = false, letters = false, placeholder = false, lone = false;
+        bool halves = false; // `english` keeps the Arabic parts of a word of both languages
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
@@ -79,6 +80,9 @@ class WordConverter {
     Found English(const std::string& core);
     Found Arabic(const std::string& core);
     Found AsEnglish(std::string_view text, std::string& reading);
+    // Of a word of parts joined by hyphens, some Arabic words as typed and the rest English
+    // typed on the Arabic layout: whether it is so, and its reading in `reading`.
+    bool HalvesOfTwoLanguages(std::string_view text, bool reversed, std::string& reading);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);

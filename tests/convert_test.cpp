@@ -737,6 +737,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0645\u0643\u062A\u0628\u0629 /\u0647\u0644\u0627\u0641\u064B\u0634\u0631\u062B "
          "\u0627\u0644\u0622\u0646",
          "\u0645\u0643\u062A\u0628\u0629 LightWave \u0627\u0644\u0622\u0646"},
+        {"an Arabic word and an English one joined by a hyphen, typed on the Arabic layout: each "
+         "part goes its own way",
+         "\u0645\u0644\u0641 )\u0645\u0636\u063A\u0648\u0637-\u0644\u0626\u0647\u062D(",
+         "\u0645\u0644\u0641 (\u0645\u0636\u063A\u0648\u0637-gzip)"},
+        {"but in a line typed on the Arabic layout throughout, the word is English throughout",
+         "\u0644\u0625\u0627\u0647\u0633 \u0644\u0627\u0639\u0647\u0645\u064A "
+         "\u062E\u0628 \u0644\u064A\u0646-\u062D\u0647\u0621\u0644\u0627\u0639\u0628 "
+         "\u064A\u062E\u062B\u0633 \u0649\u062E\u0641",
+         "This build of gdk-pixbuf does not"},
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
