@@ -1042,10 +1042,10 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
     }
     const bool arabicLine = wordsIn[1] > wordsIn[0], englishLine = wordsIn[0] > wordsIn[1];
     // A code with digits typed on the Arabic layout goes with an English line of words: "1ز0" is
-    // "1.0", "3قي" is "3rd"; "بي6 (JIS)" stays. In an Arabic line with words typed on the English
-    // layout, a number's marks typed there go with them: "1>0" is "1.0", "6L7" is "6/7", "M%1M"
-    // is "'%1'" (not "<%1>", nor parentheses, which the two layouts mirror, unless they are the
-    // wrong way round: "6L7(").
+    // "1.0", "3قي" is "3rd"; "بي6 (JIS)" stays. In a line with Arabic words typed on the English
+    // layout, a number's marks typed there go with them: "1>0" is "1.0", "6L7" is "6/7", and in
+    // an Arabic line "M%1M" is "'%1'" (not "<%1>", nor parentheses, which the two layouts
+    // mirror, unless they are the wrong way round: "6L7(").
     const bool typedOnEnglish = std::any_of(tokens_.begin(), tokens_.end(), [](const Token& t) {
         return t.kind == Kind::Word && t.convert && t.way == LayoutDirection::ToArabic;
     });
@@ -1058,12 +1058,15 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         if (englishLine && token.kind == Kind::Neutral && token.way == LayoutDirection::ToEnglish &&
             onlyArabicLetters(line.substr(token.begin, token.end - token.begin)))
             token.convert = true;
-        if (!arabicLine || !typedOnEnglish || token.convert || token.kind == Kind::Code)
+        if (!typedOnEnglish || token.convert || token.kind == Kind::Code)
             continue;
-        // And in an Arabic line, an ellipsis typed on the English layout: ">>>" is "...".
+        // And in an Arabic line, an ellipsis typed on the English layout: ">>>" is "...". In
+        // any line, marks typed there after a number's first digit go with the Arabic words
+        // typed there ("كائن StarCalc 5>0"; "K25" is a name).
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const bool digits = std::any_of(text.begin(), text.end(), isDigit);
-        if (beyondAscii(text) || (!digits && token.kind != Kind::Neutral) || isNumber(text) ||
+        if ((!arabicLine && !isDigit(text[0])) || beyondAscii(text) ||
+            (!digits && token.kind != Kind::Neutral) || isNumber(text) ||
             text.find('<') != std::string_view::npos ||
             ((!token.reversed || !digits) && text.find_first_of("()") != std::string_view::npos))
             continue;

@@ -619,6 +619,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "hglsj,n 1>0 hgehge 6L7 \u0645\u0646 \u0627\u0644\u0642\u0627\u0626\u0645\u0629",
          "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 1.0 \u0627\u0644\u062B\u0627\u0644\u062B 6/7 "
          "\u0645\u0646 \u0627\u0644\u0642\u0627\u0626\u0645\u0629"},
+        {"and in any line, beside English names typed right; a name with digits stays",
+         ";hzk StarCalc 5>0 w,vm Kodak K25",
+         "\u0643\u0627\u0626\u0646 StarCalc 5.0 \u0635\u0648\u0631\u0629 Kodak K25"},
         {"a placeholder is of neither language when the line's is counted: the comma after "
          "it goes with the Arabic word",
          "%1K 80% Htjp", "%1\u060C 80% \u0623\u0641\u062A\u062D"},
