@@ -992,9 +992,14 @@ std::optional<LayoutDirection> WordConverter::FollowTheLine() {
         // Parentheses the wrong way round tell of a wrong layout, not which.
         if (wrong == 0 || wrong + reversed < Most * static_cast<double>(wrong + reversed + right))
             continue;
+        // Typed on the Arabic layout, words with SureLine or more clearly English: what only
+        // looks Arabic by its letters follows too ("نيث" is "kde"). English names typed right
+        // stand among Arabic words too often for the other way.
+        const double lookFollows =
+            way == LayoutDirection::ToEnglish && wrong >= SureLine ? MostLetters : Both;
         for (Token& token : tokens_)
             if (token.way == way &&
-                ((token.kind == Kind::Word && (token.lean >= -Both || token.both)) ||
+                ((token.kind == Kind::Word && (token.lean >= -lookFollows || token.both)) ||
                  token.kind == Kind::Code))
                 token.convert = true;
         return way;

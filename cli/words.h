@@ -65,6 +65,9 @@ class WordConverter {
     // A word leaning Clear or more one way is clearly typed on one layout. When at least Most of
     // a line's clear words were mistyped, the line was: the rest follow it.
     static constexpr double Clear = 1.0, Most = 0.75;
+    // A line with SureLine clear words or more typed on the Arabic layout, most of its clear
+    // words, was typed there throughout: even a word that looks Arabic only by its letters.
+    static constexpr std::size_t SureLine = 3;
     // How an Arabic reading that Arabic cannot be written so looks (vowel marks at its start,
     // marks between its letters): far less than any word.
     static constexpr double NoLook = -3.0;

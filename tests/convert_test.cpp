@@ -655,6 +655,14 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "k,u hgohwdm ( lr'u fhdj )",
          "\u0646\u0648\u0639 \u0627\u0644\u062E\u0627\u0635\u064A\u0629 ( "
          "\u0645\u0642\u0637\u0639 \u0628\u0627\u064A\u062A )"},
+        {"in a line of English words typed on the Arabic layout, a name that looks Arabic by its "
+         "letters follows them",
+         "\u0635\u0647\u0645\u0645 \u0624\u062E\u0629\u062D\u0634\u0642\u062B "
+         "\u0641\u062E \u0646\u064A\u062B 2\u06320 \u0641\u0627\u062E\u0639\u0644\u0627",
+         "will compare to kde 2.0 though"},
+        {"and beside a single English word it stays",
+         "\u0628\u0646\u0643\u064A\u0648 \u0652-\u0644\u0625\u062E\u0639\u0624\u0627",
+         "\u0628\u0646\u0643\u064A\u0648 X-Touch"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
