@@ -188,11 +188,16 @@ bool isAcronym(std::string_view token) {
 }
 
 // Capital letters and digits only, two letters or more, perhaps in parts joined by a hyphen, a
-// slash or a plus: an acronym (MP3, MPEG-4, PGP/MIME).
+// slash, a plus, an asterisk or a number sign, after a dollar or a number sign and before plus
+// signs: an acronym (MP3, MPEG-4, PGP/MIME, PKCS#7, $LOCALE, GDI+).
 bool isCapitals(std::string_view word) {
+    if (!word.empty() && (word.front() == '$' || word.front() == '#'))
+        word.remove_prefix(1);
+    while (!word.empty() && word.back() == '+')
+        word.remove_suffix(1);
     bool joined = true; // at the start, as after a joiner
     for (const char c : word) {
-        const bool joiner = c == '-' || c == '/' || c == '+';
+        const bool joiner = c == '-' || c == '/' || c == '+' || c == '*' || c == '#';
         if (!joiner && !(c >= 'A' && c <= 'Z') && !isDigit(c))
             return false;
         if (joiner && joined)

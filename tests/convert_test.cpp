@@ -757,6 +757,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062E\u0628 \u0644\u064A\u0646-\u062D\u0647\u0621\u0644\u0627\u0639\u0628 "
          "\u064A\u062E\u062B\u0633 \u0649\u062E\u0641",
          "This build of gdk-pixbuf does not"},
+        {"acronyms typed on the Arabic layout with a number sign, a dollar or a plus",
+         "\u062A\u0634\u0641\u064A\u0631 \u061B\u060C}\u064D#7 "
+         "\u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 $/\u00D7}\u0650/\u064F "
+         "\u0648 \u0644\u0623]\u00F7+ \u0627\u0644\u0622\u0646",
+         "\u062A\u0634\u0641\u064A\u0631 PKCS#7 \u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 "
+         "$LOCALE \u0648 GDI+ \u0627\u0644\u0622\u0646"},
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
