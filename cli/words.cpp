@@ -187,6 +187,18 @@ bool isAcronym(std::string_view token) {
     return capitals >= 2;
 }
 
+// A file name's extension, perhaps after an asterisk: ".csv", "*.cfg", ".7z".
+bool isExtension(std::string_view word) {
+    if (!word.empty() && word.front() == '*')
+        word.remove_prefix(1);
+    if (word.size() < 2 || word.size() > 5 || word.front() != '.')
+        return false;
+    word.remove_prefix(1);
+    return std::all_of(word.begin(), word.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || isDigit(c); }) &&
+           std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // Capital letters and digits only, two letters or more, perhaps in parts joined by a hyphen, a
 // slash, a plus, an asterisk or a number sign, after a dollar or a number sign and before plus
 // signs: an acronym (MP3, MPEG-4, PGP/MIME, PKCS#7, $LOCALE, GDI+).
@@ -809,10 +821,14 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         }
         // Typed on the Arabic layout as no Arabic is written, its English reading was meant, a
         // code with digits too: "ٍَ/هفث2" is "SQLite2", "لأين؛هءلاعب" is "GdkPixbuf".
+        // So is a file name's extension after an asterisk or in parentheses: ")زؤسر(" is
+        // "(.csv)" (a name alone, "زائير", is no ".hzdv").
         if (lookUp && !typed.word && !converted.word &&
-            (noArabicMarks(typedCore) || marksInside(typedCore)) &&
-            std::any_of(reading.begin(), reading.end(),
-                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            (((noArabicMarks(typedCore) || marksInside(typedCore)) &&
+              std::any_of(reading.begin(), reading.end(),
+                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) ||
+             (isExtension(englishCore(reading)) &&
+              reading.find_first_of("(*") != std::string::npos)))
             converted.word = true;
     }
     // Words either way: the common one was meant, if only one of them is, unless the line says

@@ -763,6 +763,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0648 \u0644\u0623]\u00F7+ \u0627\u0644\u0622\u0646",
          "\u062A\u0634\u0641\u064A\u0631 PKCS#7 \u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 "
          "$LOCALE \u0648 GDI+ \u0627\u0644\u0622\u0646"},
+        {"a file name's extension typed on the Arabic layout, in parentheses or after an "
+         "asterisk; a name alone stays",
+         "\u0645\u0644\u0641\u0627\u062A )\u0632\u0624\u0633\u0631( \u0648 "
+         ")*\u0632\u0624\u0628\u0644( \u0632\u0627\u0626\u064A\u0631",
+         "\u0645\u0644\u0641\u0627\u062A (.csv) \u0648 (*.cfg) "
+         "\u0632\u0627\u0626\u064A\u0631"},
         {"an acronym the dictionary has, typed on the Arabic layout in signs only: DVD ('{}' is "
          "no word)",
          "\u0642\u0631\u0635 ]{] \u0641\u064A {}", "\u0642\u0631\u0635 DVD \u0641\u064A {}"},
