@@ -608,40 +608,64 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     return best;
 }
 
-bool WordConverter::HalvesOfTwoLanguages(std::string_view text, bool reversed,
+bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, bool reversed,
                                          std::string& reading) {
-    bool arabic = false, english = false;
-    std::string part;
+    const bool toEnglish = way == LayoutDirection::ToEnglish;
+    bool converts = false, stays = false;
+    std::string part, other;
     for (std::size_t begin = 0; begin <= text.size();) {
-        const std::size_t hyphen = std::min(text.find('-', begin), text.size());
-        const std::string_view piece = text.substr(begin, hyphen - begin);
+        const std::size_t joiner = std::min(text.find_first_of("-+", begin), text.size());
+        const std::string_view piece = text.substr(begin, joiner - begin);
+        // The part's Arabic: as typed, or what its keys type there; its parentheses typed with
+        // it, the other way round (")مضغوط").
         part.clear();
-        const Found asEnglish = AsEnglish(piece, part);
-        // Its parentheses typed with it, the other way round: ")مضغوط".
-        std::string typedCore = arabicCore(piece);
-        const std::size_t from = std::min(typedCore.find_first_not_of("()"), typedCore.size());
-        typedCore = typedCore.substr(from, typedCore.find_last_not_of("()") + 1 - from);
-        const bool isArabic = Arabic(typedCore).word;
-        if (isArabic == asEnglish.word) {
+        const Found asEnglish = toEnglish ? AsEnglish(piece, part) : English(englishCore(piece));
+        std::string arabic = toEnglish ? arabicCore(piece) : arabicCore(arabicOf(piece));
+        const std::size_t from = std::min(arabic.find_first_not_of("()"), arabic.size());
+        arabic = arabic.substr(from, arabic.find_last_not_of("()") + 1 - from);
+        // Typed on the English layout, an Arabic word of three letters is too often a name
+        // ("gdk" is "لين"), unless a mark's key types one of them.
+        const bool isArabic =
+            Arabic(arabic).word && (toEnglish || codePoints(arabic) > 3 ||
+                                    piece.find_first_of(",;'[]./\\`") != std::string_view::npos);
+        const std::string english = englishCore(toEnglish ? part : std::string(piece));
+        // A part in the other script ("Win" among Arabic typed on the Arabic layout, "وندوز"
+        // among ASCII) was typed right: it neither converts nor stays as a word.
+        const LetterCount letters = CountLetters(piece);
+        if (toEnglish ? letters.arabic == 0 && letters.english > 0 : beyondAscii(piece)) {
+            reading += piece;
+            if (joiner < text.size())
+                reading += text[joiner];
+            begin = joiner + 1;
+            continue;
+        }
+        bool isEnglish = asEnglish.word || (!toEnglish && isCapitals(english));
+        if (isArabic == isEnglish) {
             // Neither a word of one language only nor a name that looks English: no halves.
-            if (isArabic || CountLetters(piece).arabic == 0 ||
-                lexicon_.EnglishLook(englishCore(part)) - ArabicLook(typedCore) <= 0)
+            if (isArabic || (toEnglish ? letters.arabic : letters.english) == 0 ||
+                lexicon_.EnglishLook(english) - ArabicLook(arabic) <= 0)
                 return false;
+            isEnglish = true;
         }
-        if (isArabic) {
-            part.resize(ConvertedBound(piece.size()));
-            part.resize(static_cast<std::size_t>(
-                convertMarks(piece, LayoutDirection::ToEnglish, false, reversed, part.data()) -
-                part.data()));
+        const bool convert = toEnglish ? isEnglish : isArabic;
+        other.clear();
+        if (convert && toEnglish) {
+            other = part;
+        } else if (convert) {
+            ConvertText(piece, WholeLayout(way), other);
+        } else {
+            other.resize(ConvertedBound(piece.size()));
+            other.resize(static_cast<std::size_t>(
+                convertMarks(piece, way, false, reversed, other.data()) - other.data()));
         }
-        arabic = arabic || isArabic;
-        english = english || !isArabic;
-        reading += part;
-        if (hyphen < text.size())
-            reading += '-';
-        begin = hyphen + 1;
+        converts = converts || convert;
+        stays = stays || !convert;
+        reading += other;
+        if (joiner < text.size())
+            reading += text[joiner];
+        begin = joiner + 1;
     }
-    return arabic && english;
+    return converts && stays;
 }
 
 void WordConverter::Classify(std::string_view line, Token& token) {
@@ -760,6 +784,18 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 typed = English(typedCore + '.');
             converted = Arabic(convertedCore);
         }
+        // An Arabic word and an English one joined, typed on the English layout ("lqy,'-LZ4" is
+        // "مضغوط-LZ4"): in an Arabic line, each part goes its own way (Convert).
+        if (lookUp && !typed.word && !converted.word &&
+            text.find_first_of("-+") != std::string_view::npos) {
+            std::string halves;
+            if (HalvesOfTwoLanguages(text, LayoutDirection::ToArabic, token.reversed, halves)) {
+                token.english = std::move(halves);
+                token.halves = true;
+                token.lean = Common;
+                return;
+            }
+        }
     } else {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToEnglish;
@@ -798,11 +834,12 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 return;
             }
         }
-        // An Arabic word and an English one joined by a hyphen, both typed on the Arabic layout
-        // ("مضغوط-لئهح" is "مضغوط-gzip"): each part goes its own way.
-        if (lookUp && !typed.word && !converted.word && text.find('-') != std::string_view::npos) {
+        // An Arabic word and an English one joined by a hyphen or a plus, both typed on the Arabic
+        // layout ("مضغوط-لئهح" is "مضغوط-gzip"): each part goes its own way.
+        if (lookUp && !typed.word && !converted.word &&
+            text.find_first_of("-+") != std::string_view::npos) {
             std::string halves;
-            if (HalvesOfTwoLanguages(text, token.reversed, halves)) {
+            if (HalvesOfTwoLanguages(text, LayoutDirection::ToEnglish, token.reversed, halves)) {
                 // Not clearly mistyped, and not English throughout only by the line (Convert).
                 token.english = std::move(halves);
                 token.halves = true;
@@ -1206,6 +1243,9 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             // The word converted, the line's comma or question mark after it as it stands.
         } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty() &&
                    !(token.halves && wholeEnglish)) {
+            std::memcpy(to, token.english.data(), token.english.size());
+            to += token.english.size();
+        } else if (token.way == LayoutDirection::ToArabic && token.halves && arabicLine) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
         } else {

@@ -83,9 +83,10 @@ class WordConverter {
     Found English(const std::string& core);
     Found Arabic(const std::string& core);
     Found AsEnglish(std::string_view text, std::string& reading);
-    // Of a word of parts joined by hyphens, some Arabic words as typed and the rest English
-    // typed on the Arabic layout: whether it is so, and its reading in `reading`.
-    bool HalvesOfTwoLanguages(std::string_view text, bool reversed, std::string& reading);
+    // Of a word of parts joined by hyphens or plus signs, some typed right and the rest typed
+    // on the layout `way` converts from: whether it is so, and its reading in `reading`.
+    bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, bool reversed,
+                              std::string& reading);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);

@@ -752,6 +752,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "part goes its own way",
          "\u0645\u0644\u0641 )\u0645\u0636\u063A\u0648\u0637-\u0644\u0626\u0647\u062D(",
          "\u0645\u0644\u0641 (\u0645\u0636\u063A\u0648\u0637-gzip)"},
+        {"and typed on the English layout, in an Arabic line; a name of three letters that is "
+         "an Arabic word so, and Arabic typed right, stay",
+         "\u0645\u0644\u0641 )lqy,'-LZ4( hgdshv+Win \u0628\u0646\u0627\u0621 gdk-pixbuf "
+         "\u0627\u0644\u064A\u0633\u0627\u0631+Win",
+         "\u0645\u0644\u0641 (\u0645\u0636\u063A\u0648\u0637-LZ4) "
+         "\u0627\u0644\u064A\u0633\u0627\u0631+Win \u0628\u0646\u0627\u0621 gdk-pixbuf "
+         "\u0627\u0644\u064A\u0633\u0627\u0631+Win"},
         {"but in a line typed on the Arabic layout throughout, the word is English throughout",
          "\u0644\u0625\u0627\u0647\u0633 \u0644\u0627\u0639\u0647\u0645\u064A "
          "\u062E\u0628 \u0644\u064A\u0646-\u062D\u0647\u0621\u0644\u0627\u0639\u0628 "
