@@ -290,6 +290,14 @@ bool onlyVowelMarks(std::string_view text) {
     return !text.empty() && everyCharacter(text, isMark);
 }
 
+// A vowel mark, then digits and vowel marks: a paper size or a cell typed on the Arabic layout
+// ("ِ6" is "A6").
+bool vowelMarkThenDigits(std::string_view text) {
+    return !text.empty() && isMark(DecodeUtf8(text, 0).code) &&
+           everyCharacter(text, [](char32_t code) { return isMark(code) || code - '0' < 10; }) &&
+           std::any_of(text.begin(), text.end(), isDigit);
+}
+
 std::size_t codePoints(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++count) {
@@ -743,8 +751,9 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     // No dictionary has a word this long: only its letters lean.
     const bool lookUp = text.size() <= LongestWord;
     if (letters.english == 0 && letters.arabic == 0) {
-        // Vowel marks alone are no Arabic: capitals typed on the Arabic layout ("ْ" is "X").
-        if (onlyVowelMarks(text)) {
+        // Vowel marks alone are no Arabic: capitals typed on the Arabic layout ("ْ" is "X"),
+        // before digits too ("ِ6" is "A6").
+        if (onlyVowelMarks(text) || vowelMarkThenDigits(text)) {
             token.kind = Kind::Word;
             token.way = LayoutDirection::ToEnglish;
             token.lean = Word;
