@@ -122,8 +122,16 @@ bool isAddress(std::string_view token) {
     return at != std::string_view::npos && at > 0 && token.find('.', at) != std::string_view::npos;
 }
 
-// The length of a printf placeholder at `at` ("%s", "%1$d", "%.*s"), or 0.
+// The length of a printf placeholder at `at` ("%s", "%1$d", "%.*s") or a name between dollars
+// ("$name$"), or 0.
 std::size_t printfLength(std::string_view token, std::size_t at) {
+    if (token[at] == '$') {
+        std::size_t k = at + 1;
+        while (k < token.size() &&
+               (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
+            ++k;
+        return k > at + 1 && k < token.size() && token[k] == '$' ? k + 1 - at : 0;
+    }
     if (token[at] != '%')
         return 0;
     std::size_t k = at + 1;
@@ -134,7 +142,7 @@ std::size_t printfLength(std::string_view token, std::size_t at) {
     return letter ? k + 1 - at : 0;
 }
 
-// A placeholder of a program's messages: %s, %lu, %1$d, %Y, $(ARG1), &lt;, &#160;.
+// A placeholder of a program's messages: %s, %lu, %1$d, %Y, $name$, $(ARG1), &lt;, &#160;.
 bool isPlaceholder(std::string_view token) {
     // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
     bool braces = false, lettersOutside = false;

@@ -791,6 +791,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u064A\u0627\u0628\u0627\u0646\u064A\u0629",
          "\u062A\u0631\u0645\u064A\u0632 (JIS) "
          "\u0627\u0644\u064A\u0627\u0628\u0627\u0646\u064A\u0629"},
+        {"a name between dollars is a placeholder and stays beside an Arabic word typed on the "
+         "English layout",
+         "There is no $table$ here, tjp $table$",
+         "There is no $table$ here, \u0641\u062A\u062D $table$"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
