@@ -741,9 +741,12 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     }
     // A placeholder typed in ASCII on the other layout ("{0}" is "V0C" on the English one and
     // "<0>" on the Arabic one) may have been meant as it stands: it goes the way the line goes.
-    // One beyond ASCII ("%س") cannot have been, and AsEnglish converts it.
+    // One beyond ASCII ("%س") cannot have been, and AsEnglish converts it. Typed on the Arabic
+    // layout, a name's letters would be Arabic: "<dracus>" is no "{dracus}".
     if (!beyondAscii(text)) {
         for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {
+            if (way == LayoutDirection::ToEnglish && token.letters)
+                continue;
             std::string other;
             ConvertLayout(text, way, other);
             if (isPlaceholder(other)) {

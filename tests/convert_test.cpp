@@ -795,6 +795,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "English layout",
          "There is no $table$ here, tjp $table$",
          "There is no $table$ here, \u0641\u062A\u062D $table$"},
+        {"a name in angle brackets stays beside words typed on the Arabic layout; a number in "
+         "them is a placeholder typed there",
+         "<dracus> \u0624\u0634\u0649 \u0649\u062E\u0641 \u0641\u0634\u0644\u0627 <0>",
+         "<dracus> can not tab {0}"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
