@@ -799,6 +799,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "them is a placeholder typed there",
          "<dracus> \u0624\u0634\u0649 \u0649\u062E\u0641 \u0641\u0634\u0644\u0627 <0>",
          "<dracus> can not tab {0}"},
+        {"in an equation and beside a power, short names are its variables", "hgluhlg mu = mu dW",
+         "\u0627\u0644\u0645\u0639\u0627\u0645\u0644 mu = mu dW"},
+        {"and a power stays in any line",
+         "the functions y=b*m^x, \u0628\u0639\u0649\u0624"
+         "\u0641\u0647\u062E\u0649\u0633",
+         "the functions y=b*m^x, functions"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
