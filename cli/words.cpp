@@ -1227,14 +1227,23 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                 line.substr(token.begin, token.end - token.begin).find_first_of("()") !=
                     std::string_view::npos)
                 token.convert = false;
-    // In an equation ("dS/S = mu dt + vol dW") or beside a power ("a^b"), short names of ASCII
-    // letters that are no word clearly mistyped are its variables.
+    // Kept whatever the line says: capitals whose keys type vowel marks and no letter on the
+    // Arabic layout ("X" is "ْ"), and in an equation ("dS/S = mu dt + vol dW") or beside a power
+    // ("a^b") the short names of ASCII letters that are no word clearly mistyped: its variables.
     const bool equation = std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& token) {
         return line.substr(token.begin, token.end - token.begin) == "=";
     });
     for (Token& token : tokens_) {
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const std::size_t letters = CountLetters(text).english;
+        if (token.convert && token.way == LayoutDirection::ToArabic && letters > 0 &&
+            letters <= ShortestAcronym) {
+            std::string arabic;
+            ConvertText(text, WholeLayout(token.way), arabic);
+            if (everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
+                !everyCharacter(arabic, [](char32_t code) { return !isMark(code); }))
+                token.convert = false;
+        }
         if (token.convert && token.way == LayoutDirection::ToArabic && !token.both &&
             std::abs(token.lean) < Clear && !beyondAscii(text) && letters > 0 &&
             (text.find('^') != std::string_view::npos || (equation && letters <= ShortestAcronym)))

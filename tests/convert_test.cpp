@@ -805,6 +805,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "the functions y=b*m^x, \u0628\u0639\u0649\u0624"
          "\u0641\u0647\u062E\u0649\u0633",
          "the functions y=b*m^x, functions"},
+        {"capitals whose keys type only vowel marks on the Arabic layout stay",
+         "\u0627\u0644\u064A\u0648\u0631\u0648 ugn E X",
+         "\u0627\u0644\u064A\u0648\u0631\u0648 \u0639\u0644\u0649 E X"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
