@@ -1113,12 +1113,15 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
             break;
         if (token.kind != Kind::Word || !token.both)
             continue;
-        // An English word typed with a capital is a name or starts a sentence: "Math" stays.
+        // An English word typed with a capital is a name or starts a sentence: "Math" stays, and
+        // so does one in double quotes, a name too ("id").
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (clearIn[0] != clearIn[1] && (token.way == LayoutDirection::ToEnglish ||
-                                         std::none_of(text.begin(), text.end(), [](char c) {
-                                             return std::isupper(static_cast<unsigned char>(c));
-                                         })))
+        const bool quoted = text.size() > 2 && text.front() == '"' && text.back() == '"';
+        if (clearIn[0] != clearIn[1] &&
+            (token.way == LayoutDirection::ToEnglish ||
+             (!quoted && std::none_of(text.begin(), text.end(), [](char c) {
+                 return std::isupper(static_cast<unsigned char>(c));
+             }))))
             token.convert = (token.way == LayoutDirection::ToArabic) == (clearIn[1] > clearIn[0]);
         if (!token.lone)
             ++wordsIn[arabic(token)], englishWords += !arabic(token);

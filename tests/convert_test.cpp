@@ -610,6 +610,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0635\u064A\u063A\u0629 Math",
          "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644: "
          "\u0641\u0634\u0644 \u062A\u0634\u0639\u064A\u0628: %m \u0635\u064A\u063A\u0629 Math"},
+        {"but a word both ways in double quotes is a name and stays",
+         "\u0643\u0644\u0627 \"id\" \u0648 \"name\" \u0644\u0645 \u064A\u0639\u062B\u0631 "
+         "\u0639\u0644\u064A\u0647\u0645\u0627 td",
+         "\u0643\u0644\u0627 \"id\" \u0648 \"name\" \u0644\u0645 \u064A\u0639\u062B\u0631 "
+         "\u0639\u0644\u064A\u0647\u0645\u0627 \u0641\u064A"},
         {"and among English words it stays", "this tag affects the margin",
          "this tag affects the margin"},
         {"a code with digits typed on the Arabic layout goes with an English line of words",
