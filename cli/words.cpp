@@ -382,6 +382,8 @@ bool reversedParentheses(std::string_view text) {
 // Whether the line's parentheses open before they close, every one of them ("( ... )"): the
 // layout they were typed on has them so, and converting would turn them round.
 bool parenthesesInOrder(std::string_view line) {
+    if (line.find('(') == std::string_view::npos)
+        return false;
     int open = 0;
     bool any = false;
     for (const char c : line) {
@@ -796,6 +798,16 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.way = LayoutDirection::ToArabic;
         typedCore = englishCore(text);
         convertedCore = arabicOf(text);
+        if (letters.english <= ShortestAcronym) {
+            token.shortName = !beyondAscii(text);
+            // Capitals whose keys type vowel marks and no letter on the Arabic layout ("X" is
+            // "ْ") are no Arabic.
+            std::string arabic;
+            ConvertText(text, WholeLayout(token.way), arabic);
+            token.marksThere =
+                everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
+                !everyCharacter(arabic, [](char32_t code) { return !isMark(code); });
+        }
         if (lookUp) {
             typed = English(typedCore);
             // An abbreviation keeps its last full stop: "e.g.".
@@ -1195,6 +1207,23 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
     return arabicLine;
 }
 
+// Kept whatever the line says: what holds parentheses typed in order through the line ("(%1)",
+// "( ... )") and is no word clearly mistyped; capitals that type vowel marks alone on the Arabic
+// layout ("X" is "ْ"); and in an equation ("dS/S = mu dt + vol dW") or beside a power ("a^b")
+// the short names of ASCII letters that are no word clearly mistyped: its variables.
+bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view text, bool inOrder,
+                                       bool equation) const {
+    const bool unclear = std::abs(token.lean) < Clear;
+    if (inOrder && unclear && text.find_first_of("()") != std::string_view::npos)
+        return true;
+    if (token.way != LayoutDirection::ToArabic)
+        return false;
+    return token.marksThere ||
+           (!token.both && unclear &&
+            ((equation && token.shortName) ||
+             (token.letters && text.find('^') != std::string_view::npos && !beyondAscii(text))));
+}
+
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
                              char* to) {
     tokens_.clear();
@@ -1216,48 +1245,28 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     const bool arabicLine = GoWithTheLine(line);
     // A word of both languages is English throughout in a line typed on the Arabic layout
     // throughout ("لين-حهءلاعب" is "gdk-pixbuf"), or among English words typed right.
-    const bool wholeEnglish = lineTyped_ == LayoutDirection::ToEnglish ||
-                              std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
-                                  return token.kind == Kind::Word &&
-                                         token.way == LayoutDirection::ToArabic && !token.convert &&
-                                         token.lean <= -Clear;
-                              });
-    // What holds parentheses typed in order, and is no word clearly mistyped, was typed right:
-    // "(%1)" and "( ... )" stay in a line with words typed on the other layout.
-    if (parenthesesInOrder(line))
-        for (Token& token : tokens_)
-            if (std::abs(token.lean) < Clear &&
-                line.substr(token.begin, token.end - token.begin).find_first_of("()") !=
-                    std::string_view::npos)
-                token.convert = false;
-    // Kept whatever the line says: capitals whose keys type vowel marks and no letter on the
-    // Arabic layout ("X" is "ْ"), and in an equation ("dS/S = mu dt + vol dW") or beside a power
-    // ("a^b") the short names of ASCII letters that are no word clearly mistyped: its variables.
-    const bool equation = std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& token) {
-        return line.substr(token.begin, token.end - token.begin) == "=";
-    });
-    for (Token& token : tokens_) {
-        const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        const std::size_t letters = CountLetters(text).english;
-        if (token.convert && token.way == LayoutDirection::ToArabic && letters > 0 &&
-            letters <= ShortestAcronym) {
-            std::string arabic;
-            ConvertText(text, WholeLayout(token.way), arabic);
-            if (everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
-                !everyCharacter(arabic, [](char32_t code) { return !isMark(code); }))
-                token.convert = false;
-        }
-        if (token.convert && token.way == LayoutDirection::ToArabic && !token.both &&
-            std::abs(token.lean) < Clear && !beyondAscii(text) && letters > 0 &&
-            (text.find('^') != std::string_view::npos || (equation && letters <= ShortestAcronym)))
-            token.convert = false;
-    }
+    const bool anyHalves = std::any_of(tokens_.begin(), tokens_.end(),
+                                       [](const Token& token) { return token.halves; });
+    const bool wholeEnglish =
+        anyHalves && (lineTyped_ == LayoutDirection::ToEnglish ||
+                      std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
+                          return token.kind == Kind::Word &&
+                                 token.way == LayoutDirection::ToArabic && !token.convert &&
+                                 token.lean <= -Clear;
+                      }));
+    const bool inOrder = parenthesesInOrder(line);
+    const bool equation = line.find('=') != std::string_view::npos &&
+                          std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& token) {
+                              return line.substr(token.begin, token.end - token.begin) == "=";
+                          });
 
     std::size_t at = 0;
-    for (const Token& token : tokens_) {
+    for (Token& token : tokens_) {
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
+        if (token.convert && TypedRightAfterAll(token, text, inOrder, equation))
+            token.convert = false;
         if (!token.convert && !beyondAscii(text) && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
              (arabicLine && token.placeholder && quoteKeysAround(text)))) {
