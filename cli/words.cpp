@@ -734,6 +734,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     Found typed, converted;
     std::string typedCore, convertedCore; // the word as typed, and what its keys type in Arabic
     token.reversed = reversedParentheses(text);
+    token.parentheses = text.find_first_of("()") != std::string_view::npos;
     token.letters = std::any_of(text.begin(), text.end(),
                                 [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
     token.placeholder = isPlaceholder(text);
@@ -798,6 +799,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.way = LayoutDirection::ToArabic;
         typedCore = englishCore(text);
         convertedCore = arabicOf(text);
+        token.power = !beyondAscii(text) && text.find('^') != std::string_view::npos;
         if (letters.english <= ShortestAcronym) {
             token.shortName = !beyondAscii(text);
             // Capitals whose keys type vowel marks and no letter on the Arabic layout ("X" is
@@ -1211,22 +1213,29 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
 // "( ... )") and is no word clearly mistyped; capitals that type vowel marks alone on the Arabic
 // layout ("X" is "ْ"); and in an equation ("dS/S = mu dt + vol dW") or beside a power ("a^b")
 // the short names of ASCII letters that are no word clearly mistyped: its variables.
-bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view text, bool inOrder,
-                                       bool equation) const {
-    const bool unclear = std::abs(token.lean) < Clear;
-    if (inOrder && unclear && text.find_first_of("()") != std::string_view::npos)
+bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line) const {
+    const bool toArabic = token.way == LayoutDirection::ToArabic;
+    if (toArabic && token.marksThere)
         return true;
-    if (token.way != LayoutDirection::ToArabic)
+    if (std::abs(token.lean) >= Clear)
         return false;
-    return token.marksThere ||
-           (!token.both && unclear &&
-            ((equation && token.shortName) ||
-             (token.letters && text.find('^') != std::string_view::npos && !beyondAscii(text))));
+    // The line is looked at only for the few tokens it may keep.
+    if (token.parentheses && parenthesesInOrder(line))
+        return true;
+    if (!toArabic || token.both)
+        return false;
+    if (token.power)
+        return true;
+    return token.shortName && line.find('=') != std::string_view::npos &&
+           std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& other) {
+               return line.substr(other.begin, other.end - other.begin) == "=";
+           });
 }
 
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
                              char* to) {
     tokens_.clear();
+    bool anyHalves = false;
     for (std::size_t i = 0; i < line.size();) {
         if (isSpace(line[i])) {
             ++i;
@@ -1238,6 +1247,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             ++i;
         token.end = i;
         Classify(line, token);
+        anyHalves = anyHalves || token.halves;
         tokens_.push_back(std::move(token));
     }
     Choose(line, lineWay);
@@ -1245,8 +1255,6 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     const bool arabicLine = GoWithTheLine(line);
     // A word of both languages is English throughout in a line typed on the Arabic layout
     // throughout ("لين-حهءلاعب" is "gdk-pixbuf"), or among English words typed right.
-    const bool anyHalves = std::any_of(tokens_.begin(), tokens_.end(),
-                                       [](const Token& token) { return token.halves; });
     const bool wholeEnglish =
         anyHalves && (lineTyped_ == LayoutDirection::ToEnglish ||
                       std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
@@ -1254,18 +1262,13 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                                  token.way == LayoutDirection::ToArabic && !token.convert &&
                                  token.lean <= -Clear;
                       }));
-    const bool inOrder = parenthesesInOrder(line);
-    const bool equation = line.find('=') != std::string_view::npos &&
-                          std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& token) {
-                              return line.substr(token.begin, token.end - token.begin) == "=";
-                          });
-
     std::size_t at = 0;
     for (Token& token : tokens_) {
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (token.convert && TypedRightAfterAll(token, text, inOrder, equation))
+        if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
+            TypedRightAfterAll(token, line))
             token.convert = false;
         if (!token.convert && !beyondAscii(text) && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||

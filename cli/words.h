@@ -48,9 +48,9 @@ class WordConverter {
         // Parentheses the wrong way round, any ASCII letter, a placeholder, one character.
         bool reversed = false, letters = false, placeholder = false, lone = false;
         bool halves = false; // `english` keeps the Arabic parts of a word of both languages
-        // ASCII with ShortestAcronym letters or fewer, and of those, one whose keys type vowel
-        // marks and no letter on the Arabic layout.
-        bool shortName = false, marksThere = false;
+        // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
+        // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout.
+        bool parentheses = false, power = false, shortName = false, marksThere = false;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
@@ -96,8 +96,7 @@ class WordConverter {
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
     std::optional<LayoutDirection> FollowTheLine();
     bool GoWithTheLine(std::string_view line);
-    bool TypedRightAfterAll(const Token& token, std::string_view text, bool inOrder,
-                            bool equation) const;
+    bool TypedRightAfterAll(const Token& token, std::string_view line) const;
     bool keepsOwnPunctuation(std::string_view text, std::string_view reading, char*& to);
 
     Lexicon& lexicon_;
