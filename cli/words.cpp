@@ -913,7 +913,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.lean = -Both;
     } else if (std::max(letters.english, letters.arabic) >= 2 && !hasDigit) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
-        // tells nothing, nor do codes with digits.
+        // tells nothing, nor do codes with digits, but for those typed on the Arabic layout.
         const double converting =
             token.way == LayoutDirection::ToArabic
                 ? (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
@@ -922,9 +922,26 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                                                              : englishCore(token.english)) -
                       ArabicLook(typedCore);
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+    } else if (hasDigit && token.way == LayoutDirection::ToEnglish && letters.arabic >= 3) {
+        // A code typed on the Arabic layout leans by its letters alone, when they are no Arabic
+        // word ("عهىف64" is "uint64"; "يمثل01/01/1904" stays).
+        std::string arabic, english;
+        for (std::size_t i = 0; i < text.size();) {
+            const Decoded d = DecodeUtf8(text, i);
+            if (language::IsLetter(d.code))
+                arabic.append(text.substr(i, d.length));
+            i += d.length ? d.length : 1;
+        }
+        for (const char c : token.english.empty() ? englishOf(text) : token.english)
+            if (std::isalpha(static_cast<unsigned char>(c)))
+                english += c;
+        const double converting = lexicon_.EnglishLook(english) - ArabicLook(arabic);
+        if (converting > 0 && !Arabic(arabic).word)
+            token.lean = std::min(converting * Letters, MostLetters);
     }
     // Codes with digits (A4, x86, nx9020) change only where a dictionary says so, or, typed on
-    // the Arabic layout ("3قي", "لآ8"), with a line typed on it throughout.
+    // the Arabic layout ("3قي", "لآ8"), with a line typed on it throughout or letters that look
+    // English ("صهى32").
     if (hasDigit && token.lean <= 0)
         token.kind = letters.english >= letters.arabic ? Kind::Fixed : Kind::Code;
 }

@@ -813,6 +813,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"capitals whose keys type only vowel marks on the Arabic layout stay",
          "\u0627\u0644\u064A\u0648\u0631\u0648 ugn E X",
          "\u0627\u0644\u064A\u0648\u0631\u0648 \u0639\u0644\u0649 E X"},
+        {"a code typed on the Arabic layout leans by its letters alone, when they are no Arabic "
+         "word",
+         "\u063A\u064A\u0631 \u0645\u062F\u0639\u0648\u0645 \u0639\u0644\u0649 "
+         "\u0635\u0647\u064932 \u0648 0 \u064A\u0645\u062B\u064401/01/1904",
+         "\u063A\u064A\u0631 \u0645\u062F\u0639\u0648\u0645 \u0639\u0644\u0649 win32 "
+         "\u0648 0 \u064A\u0645\u062B\u064401/01/1904"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
