@@ -942,8 +942,20 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     // Codes with digits (A4, x86, nx9020) change only where a dictionary says so, or, typed on
     // the Arabic layout ("3قي", "لآ8"), with a line typed on it throughout or letters that look
     // English ("صهى32").
-    if (hasDigit && token.lean <= 0)
+    if (hasDigit && token.lean <= 0) {
         token.kind = letters.english >= letters.arabic ? Kind::Fixed : Kind::Code;
+        // Arabic letters typed on the English layout beside digits ("Hd4" is "أي4", "3Hfuh]"
+        // is "3أبعاد") go with a line typed there throughout, as codes typed on the Arabic one.
+        if (token.kind == Kind::Fixed && lookUp && letters.english >= 2 && !beyondAscii(text)) {
+            std::string keys(text), english;
+            keys.erase(std::remove_if(keys.begin(), keys.end(), isDigit), keys.end());
+            std::copy_if(keys.begin(), keys.end(), std::back_inserter(english),
+                         [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+            const Found arabic = Arabic(arabicCore(arabicOf(keys)));
+            if (!English(english).word && arabic.word && (english.size() > 2 || arabic.common))
+                token.kind = Kind::Code;
+        }
+    }
 }
 
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {

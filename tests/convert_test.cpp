@@ -819,6 +819,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0635\u0647\u064932 \u0648 0 \u064A\u0645\u062B\u064401/01/1904",
          "\u063A\u064A\u0631 \u0645\u062F\u0639\u0648\u0645 \u0639\u0644\u0649 win32 "
          "\u0648 0 \u064A\u0645\u062B\u064401/01/1904"},
+        {"Arabic letters typed on the English layout beside digits go with a line typed there "
+         "throughout; a name with digits stays",
+         "fhv. 3Hfuh] hgwdkdm )Big5(",
+         "\u0628\u0627\u0631\u0632 3\u0623\u0628\u0639\u0627\u062F "
+         "\u0627\u0644\u0635\u064A\u0646\u064A\u0629 (Big5)"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
