@@ -752,7 +752,11 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 continue;
             std::string other;
             ConvertLayout(text, way, other);
-            if (isPlaceholder(other)) {
+            // Nor do quote keys make one: "'%1'" is no "M%1M".
+            if (isPlaceholder(other) && (way == LayoutDirection::ToArabic ||
+                                         std::none_of(other.begin(), other.end(), [](char c) {
+                                             return std::isalpha(static_cast<unsigned char>(c));
+                                         }))) {
                 token.kind = Kind::Word;
                 token.way = way;
                 token.lean = 0;

@@ -824,6 +824,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "fhv. 3Hfuh] hgwdkdm )Big5(",
          "\u0628\u0627\u0631\u0632 3\u0623\u0628\u0639\u0627\u062F "
          "\u0627\u0644\u0635\u064A\u0646\u064A\u0629 (Big5)"},
+        {"quote keys do not make a placeholder typed on the Arabic layout",
+         "Data \u0633\u062B\u0642\u0647\u062B\u0633 '%1'", "Data series '%1'"},
         {"a vowel mark before digits is a capital typed on the Arabic layout",
          "\u0648\u0631\u0642 \u06504 \u0648 \u06505", "\u0648\u0631\u0642 A4 \u0648 A5"},
         {"a key alone goes with its line: a small letter or the comma in an Arabic line, an "
