@@ -1224,7 +1224,10 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const LayoutDirection way =
             beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
-        if (way == LayoutDirection::ToArabic ? !arabicLine : !englishLine)
+        // The English comma alone between spaces, which English does not write, is "و" in any
+        // line with Arabic words ("Alt , Meta").
+        if (way == LayoutDirection::ToArabic ? !arabicLine && !(text == "," && wordsIn[1] > 0)
+                                             : !englishLine)
             continue;
         std::string other;
         ConvertLayout(text, way, other);

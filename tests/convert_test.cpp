@@ -833,6 +833,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 s , w \u0645\u0639 X .",
          "\u0623\u0634\u0631\u0637\u0629 \u0623\u062E\u0637\u0627\u0621 \u0633 \u0648 \u0635 "
          "\u0645\u0639 X ."},
+        {"and the English comma alone between spaces is the Arabic 'and' in any line with Arabic "
+         "words",
+         "Alt , Meta \u0639\u0644\u0649 Alt", "Alt \u0648 Meta \u0639\u0644\u0649 Alt"},
         {"and an Arabic letter alone in an English line", "\u0625 rotation of the chart",
          "Y rotation of the chart"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
