@@ -1161,14 +1161,20 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
         if (token.kind != Kind::Word || !token.both)
             continue;
         // An English word typed with a capital is a name or starts a sentence: "Math" stays, and
-        // so does one in double quotes, a name too ("id").
+        // so does one in double quotes, a name too ("id"). Not where the capital's key types an
+        // Arabic letter: "Hd" is "أي".
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         const bool quoted = text.size() > 2 && text.front() == '"' && text.back() == '"';
+        const auto capital = std::find_if(text.begin(), text.end(), [](char c) {
+            return std::isupper(static_cast<unsigned char>(c));
+        });
+        const bool name = capital != text.end() && [&capital] {
+            std::string typedThere;
+            ConvertLayout(std::string_view(&*capital, 1), LayoutDirection::ToArabic, typedThere);
+            return !language::IsLetter(DecodeUtf8(typedThere, 0).code);
+        }();
         if (clearIn[0] != clearIn[1] &&
-            (token.way == LayoutDirection::ToEnglish ||
-             (!quoted && std::none_of(text.begin(), text.end(), [](char c) {
-                 return std::isupper(static_cast<unsigned char>(c));
-             }))))
+            (token.way == LayoutDirection::ToEnglish || (!quoted && !name)))
             token.convert = (token.way == LayoutDirection::ToArabic) == (clearIn[1] > clearIn[0]);
         if (!token.lone)
             ++wordsIn[arabic(token)], englishWords += !arabic(token);

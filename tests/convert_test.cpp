@@ -610,6 +610,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0635\u064A\u063A\u0629 Math",
          "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644: "
          "\u0641\u0634\u0644 \u062A\u0634\u0639\u064A\u0628: %m \u0635\u064A\u063A\u0629 Math"},
+        {"but not one whose capital's key types an Arabic letter ('Hd' is 'أي')",
+         "\u062A\u062D\u0631\u064A\u0631 Hd \u0642\u0627\u0645\u0648\u0633 Math",
+         "\u062A\u062D\u0631\u064A\u0631 \u0623\u064A \u0642\u0627\u0645\u0648\u0633 Math"},
         {"but a word both ways in double quotes is a name and stays",
          "\u0643\u0644\u0627 \"id\" \u0648 \"name\" \u0644\u0645 \u064A\u0639\u062B\u0631 "
          "\u0639\u0644\u064A\u0647\u0645\u0627 td",
