@@ -857,9 +857,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         typed = deliberate ? Found{true, true} : lookUp ? Arabic(typedCore) : Found{};
         if (lookUp)
             converted = AsEnglish(text, token.english);
-        // A prefix of a letter or two and its tatweel, then an English word typed on the Arabic
-        // layout ("لـ}فقم" is "لـCtrl"): the word after it converts, the prefix stays.
-        if (lookUp && tatweel != std::string_view::npos && tatweel > 0 && !converted.word) {
+        // A prefix of a letter or two and its tatweel, then an English word or a placeholder
+        // typed on the Arabic layout ("لـ}فقم" is "لـCtrl", "بـ%س" is "بـ%s"): the word after it
+        // converts, the prefix stays.
+        if (lookUp && tatweel != std::string_view::npos && tatweel > 0) {
             const std::size_t rest = tatweel + TatweelUtf8.size();
             const std::string_view before = text.substr(0, tatweel), after = text.substr(rest);
             std::string reading;

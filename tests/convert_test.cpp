@@ -739,6 +739,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0644\u0640}\u0641\u0642\u0645 \u0627\u0644\u0623\u064A\u0633\u0631",
          "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
          "\u0644\u0640Ctrl \u0627\u0644\u0623\u064A\u0633\u0631"},
+        {"and so does a placeholder after it",
+         "\u062E\u064A\u0627\u0631 \u0628\u0640%\u0633:%\u0633",
+         "\u062E\u064A\u0627\u0631 \u0628\u0640%s:%s"},
         {"and typed right, among Arabic typed on the English layout, it stays",
          "hglsj,n hgehge \u0644\u0640Ctrl hGdsv",
          "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
