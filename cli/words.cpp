@@ -722,6 +722,7 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         }
         WeighValid(valid, token);
         token.english.clear(); // a reading without them would lose them
+        token.halves = false;
         return;
     }
     WeighValid(text, token);
@@ -1345,7 +1346,8 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                    !(token.halves && wholeEnglish)) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
-        } else if (token.way == LayoutDirection::ToArabic && token.halves && arabicLine) {
+        } else if (token.way == LayoutDirection::ToArabic && token.halves && arabicLine &&
+                   !token.english.empty()) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
         } else {

@@ -47,7 +47,8 @@ class WordConverter {
         bool both = false; // a word as typed and converted
         // Parentheses the wrong way round, any ASCII letter, a placeholder, one character.
         bool reversed = false, letters = false, placeholder = false, lone = false;
-        bool halves = false; // `english` keeps the Arabic parts of a word of both languages
+        // `english` is the reading of a word of both languages, each part its own way.
+        bool halves = false;
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout.
         bool parentheses = false, power = false, shortName = false, marksThere = false;

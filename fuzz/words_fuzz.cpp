@@ -30,13 +30,26 @@ std::vector<std::string> pieces(std::string_view text) {
     return found;
 }
 
-// Whether `out` is `typed` with each character as it stands or as the layout converts it `way`.
+// Whether `out` is `typed` with each character as it stands or as the layout converts it `way`,
+// or two together where one key types them (LAM and ALEF, of a word of both languages whose
+// parts go each their own way).
 bool partlyConverted(std::string_view typed, std::string_view out, LayoutDirection way) {
     std::size_t at = 0;
-    std::string converted;
+    std::string converted, pair;
     for (std::size_t i = 0; i < typed.size();) {
         const Decoded d = DecodeUtf8(typed, i);
         const std::string_view character = typed.substr(i, d.length ? d.length : 1);
+        if (d.length && i + d.length < typed.size()) {
+            const Decoded next = DecodeUtf8(typed, i + d.length);
+            pair.clear();
+            ConvertLayout(typed.substr(i, d.length + next.length), way, pair);
+            if (next.length && !pair.empty() && DecodeUtf8(pair, 0).length == pair.size() &&
+                out.substr(at, pair.size()) == pair) {
+                i += d.length + next.length;
+                at += pair.size();
+                continue;
+            }
+        }
         i += character.size();
         converted.clear();
         ConvertLayout(character, way, converted);
