@@ -626,8 +626,11 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     return best;
 }
 
-bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, bool reversed,
-                                         std::string& reading) {
+bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token) {
+    if (text.find_first_of("-+") == std::string_view::npos)
+        return false;
+    const bool reversed = token.reversed;
+    std::string reading;
     const bool toEnglish = way == LayoutDirection::ToEnglish;
     bool converts = false, stays = false;
     std::string part, other;
@@ -683,7 +686,13 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
             reading += text[joiner];
         begin = joiner + 1;
     }
-    return converts && stays;
+    if (!converts || !stays)
+        return false;
+    // Not clearly mistyped, and not each part its own way where the line says otherwise (Convert).
+    token.english = std::move(reading);
+    token.halves = true;
+    token.lean = Common;
+    return true;
 }
 
 void WordConverter::Classify(std::string_view line, Token& token) {
@@ -826,15 +835,8 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // An Arabic word and an English one joined, typed on the English layout ("lqy,'-LZ4" is
         // "مضغوط-LZ4"): in an Arabic line, each part goes its own way (Convert).
         if (lookUp && !typed.word && !converted.word &&
-            text.find_first_of("-+") != std::string_view::npos) {
-            std::string halves;
-            if (HalvesOfTwoLanguages(text, LayoutDirection::ToArabic, token.reversed, halves)) {
-                token.english = std::move(halves);
-                token.halves = true;
-                token.lean = Common;
-                return;
-            }
-        }
+            HalvesOfTwoLanguages(text, LayoutDirection::ToArabic, token))
+            return;
     } else {
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToEnglish;
@@ -877,16 +879,8 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // An Arabic word and an English one joined by a hyphen or a plus, both typed on the Arabic
         // layout ("مضغوط-لئهح" is "مضغوط-gzip"): each part goes its own way.
         if (lookUp && !typed.word && !converted.word &&
-            text.find_first_of("-+") != std::string_view::npos) {
-            std::string halves;
-            if (HalvesOfTwoLanguages(text, LayoutDirection::ToEnglish, token.reversed, halves)) {
-                // Not clearly mistyped, and not English throughout only by the line (Convert).
-                token.english = std::move(halves);
-                token.halves = true;
-                token.lean = Common;
-                return;
-            }
-        }
+            HalvesOfTwoLanguages(text, LayoutDirection::ToEnglish, token))
+            return;
         // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
         // word: punctuation typed there, going with its neighbours.
         const std::string& reading = token.english;

@@ -88,9 +88,8 @@ class WordConverter {
     Found Arabic(const std::string& core);
     Found AsEnglish(std::string_view text, std::string& reading);
     // Of a word of parts joined by hyphens or plus signs, some typed right and the rest typed
-    // on the layout `way` converts from: whether it is so, and its reading in `reading`.
-    bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, bool reversed,
-                              std::string& reading);
+    // on the layout `way` converts from: whether it is so, its reading then kept in `token`.
+    bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);
