@@ -944,8 +944,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     // English ("صهى32").
     if (hasDigit && token.lean <= 0) {
         token.kind = letters.english >= letters.arabic ? Kind::Fixed : Kind::Code;
-        // Arabic letters typed on the English layout beside digits ("Hd4" is "أي4", "3Hfuh]"
-        // is "3أبعاد") go with a line typed there throughout, as codes typed on the Arabic one.
+        // Arabic letters typed on the English layout beside digits ("3Hfuh]" is "3أبعاد") go
+        // with a line typed there throughout, as codes typed on the Arabic one, where they are
+        // no English word (so "Hd4" stays: "Hd" is one) and an Arabic word of three letters or
+        // a common one.
         if (token.kind == Kind::Fixed && lookUp && letters.english >= 2 && !beyondAscii(text)) {
             std::string keys(text), english;
             keys.erase(std::remove_if(keys.begin(), keys.end(), isDigit), keys.end());
