@@ -627,15 +627,31 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
 }
 
 bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token) {
-    if (text.find_first_of("-+") == std::string_view::npos)
+    const bool toEnglish = way == LayoutDirection::ToEnglish;
+    // Typed on the Arabic layout, the slash is a letter: it joins only before a long Arabic word
+    // ("]×ٍظالآيسلندية" is "DOS/الآيسلندية").
+    constexpr std::string_view Slash = "\u0638";
+    auto nextJoiner = [&](std::size_t begin) -> std::pair<std::size_t, std::size_t> {
+        const std::size_t hyphen = std::min(text.find_first_of("-+", begin), text.size());
+        for (std::size_t at = begin; toEnglish && (at = text.find(Slash, at)) < hyphen;
+             at += Slash.size()) {
+            const std::string_view after =
+                text.substr(at + Slash.size(), hyphen - at - Slash.size());
+            std::string arabic = arabicCore(after);
+            arabic.erase(std::min(arabic.find_last_not_of("()") + 1, arabic.size()));
+            if (at > begin && codePoints(arabic) > ShortArabicPart && Arabic(arabic).word)
+                return {at, Slash.size()};
+        }
+        return {hyphen, 1};
+    };
+    if (nextJoiner(0).first == text.size())
         return false;
     const bool reversed = token.reversed;
     std::string reading;
-    const bool toEnglish = way == LayoutDirection::ToEnglish;
-    bool converts = false, stays = false;
+    bool converts = false, stays = false, shortArabic = false;
     std::string part, other;
     for (std::size_t begin = 0; begin <= text.size();) {
-        const std::size_t joiner = std::min(text.find_first_of("-+", begin), text.size());
+        const auto [joiner, joinerSize] = nextJoiner(begin);
         const std::string_view piece = text.substr(begin, joiner - begin);
         // The part's Arabic: as typed, or what its keys type there; its parentheses typed with
         // it, the other way round (")مضغوط").
@@ -656,11 +672,25 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         if (toEnglish ? letters.arabic == 0 && letters.english > 0 : beyondAscii(piece)) {
             reading += piece;
             if (joiner < text.size())
-                reading += text[joiner];
-            begin = joiner + 1;
+                reading += text.substr(joiner, joinerSize);
+            begin = joiner + joinerSize;
             continue;
         }
-        bool isEnglish = asEnglish.word || (!toEnglish && isCapitals(english));
+        // Typed on the Arabic layout, keys that type no Arabic letter there are an English part
+        // if they read as English letters ("%'×]2" is "%MOD2"), and a number goes with its
+        // neighbours ("861").
+        const bool readsAsLetters = std::any_of(part.begin(), part.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c));
+        });
+        if (toEnglish && letters.arabic == 0 && !readsAsLetters) {
+            reading += part;
+            if (joiner < text.size())
+                reading += joinerSize == 1 ? text.substr(joiner, 1) : converts ? "/" : Slash;
+            begin = joiner + joinerSize;
+            continue;
+        }
+        bool isEnglish = asEnglish.word || (!toEnglish && isCapitals(english)) ||
+                         (toEnglish && letters.arabic == 0 && readsAsLetters);
         if (isArabic == isEnglish) {
             // Neither a word of one language only nor a name that looks English: no halves.
             if (isArabic || (toEnglish ? letters.arabic : letters.english) == 0 ||
@@ -669,6 +699,7 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
             isEnglish = true;
         }
         const bool convert = toEnglish ? isEnglish : isArabic;
+        shortArabic = shortArabic || (isArabic && codePoints(arabic) <= ShortArabicPart);
         other.clear();
         if (convert && toEnglish) {
             other = part;
@@ -683,14 +714,15 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         stays = stays || !convert;
         reading += other;
         if (joiner < text.size())
-            reading += text[joiner];
-        begin = joiner + 1;
+            reading += joinerSize == 1 ? text.substr(joiner, 1) : convert ? "/" : Slash;
+        begin = joiner + joinerSize;
     }
     if (!converts || !stays)
         return false;
     // Not clearly mistyped, and not each part its own way where the line says otherwise (Convert).
     token.english = std::move(reading);
     token.halves = true;
+    token.longArabicParts = !shortArabic;
     token.lean = Common;
     return true;
 }
@@ -1294,14 +1326,14 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
 
     const bool arabicLine = GoWithTheLine(line);
     // A word of both languages is English throughout in a line typed on the Arabic layout
-    // throughout ("لين-حهءلاعب" is "gdk-pixbuf"), or among English words typed right.
-    const bool wholeEnglish =
-        anyHalves && (lineTyped_ == LayoutDirection::ToEnglish ||
-                      std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
-                          return token.kind == Kind::Word &&
-                                 token.way == LayoutDirection::ToArabic && !token.convert &&
-                                 token.lean <= -Clear;
-                      }));
+    // throughout unless its Arabic is a long word ("لين-حهءلاعب" is "gdk-pixbuf", "مضغوط-لئهح"
+    // is "مضغوط-gzip"), and among English words typed right.
+    const bool typedOnArabic = lineTyped_ == LayoutDirection::ToEnglish;
+    const bool amongEnglish =
+        anyHalves && (std::any_of(tokens_.begin(), tokens_.end(), [](const Token& token) {
+            return token.kind == Kind::Word && token.way == LayoutDirection::ToArabic &&
+                   !token.convert && token.lean <= -Clear;
+        }));
     std::size_t at = 0;
     for (Token& token : tokens_) {
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
@@ -1339,7 +1371,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                    keepsOwnPunctuation(text, token.english, to)) {
             // The word converted, the line's comma or question mark after it as it stands.
         } else if (token.way == LayoutDirection::ToEnglish && !token.english.empty() &&
-                   !(token.halves && wholeEnglish)) {
+                   !(token.halves && (amongEnglish || (typedOnArabic && !token.longArabicParts)))) {
             std::memcpy(to, token.english.data(), token.english.size());
             to += token.english.size();
         } else if (token.way == LayoutDirection::ToArabic && token.halves && arabicLine &&

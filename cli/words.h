@@ -47,8 +47,9 @@ class WordConverter {
         bool both = false; // a word as typed and converted
         // Parentheses the wrong way round, any ASCII letter, a placeholder, one character.
         bool reversed = false, letters = false, placeholder = false, lone = false;
-        // `english` is the reading of a word of both languages, each part its own way.
-        bool halves = false;
+        // `english` is the reading of a word of both languages, each part its own way; of
+        // those, one whose Arabic parts are all longer than ShortArabicPart letters.
+        bool halves = false, longArabicParts = false;
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout.
         bool parentheses = false, power = false, shortName = false, marksThere = false;
@@ -81,6 +82,9 @@ class WordConverter {
     // ShortestAcronym letters ("DVD"; "FD" is "[]" typed on the Arabic layout). A prefix before
     // a tatweel has at most PrefixLetters letters ("لـ", "الـ").
     static constexpr std::size_t LongAcronym = 4, ShortestAcronym = 3, PrefixLetters = 3;
+    // An Arabic word of this many letters or fewer joined to English is too often a name typed
+    // on the Arabic layout ("لين-حهءلاعب" is "gdk-pixbuf"); a longer one is Arabic ("مضغوط").
+    static constexpr std::size_t ShortArabicPart = 3;
 
     struct Found;
     double ArabicLook(const std::string& core);

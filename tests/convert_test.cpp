@@ -775,6 +775,21 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062E\u0628 \u0644\u064A\u0646-\u062D\u0647\u0621\u0644\u0627\u0639\u0628 "
          "\u064A\u062E\u062B\u0633 \u0649\u062E\u0641",
          "This build of gdk-pixbuf does not"},
+        {"in a line typed on the Arabic layout throughout, a long Arabic word keeps its part, a "
+         "part of signs that read as letters is English, a number goes with its neighbours, and "
+         "the slash key joins before a long Arabic word",
+         "\u0645\u0633\u062A\u0646\u062F \u0644\u0625\u062B\u0652 ]{\u00F7 "
+         ")\u0645\u0636\u063A\u0648\u0637-\u0644\u0626\u0647\u062D("
+         "\n\u0627\u0644\u0643\u0631\u062F\u064A\u0629 (\u0627\u0644\u0639\u0631\u0627\u0642\u060C "
+         "\u0650\u0645\u0641-\u064E-\u0644\u0627\u062A\u064A\u0646\u064A("
+         "\n\u0623\u0648\u0631\u0648\u0628\u0627 "
+         ")]\u00D7\u064D\u0638\u00D7\u064D2-"
+         "861\u0638\u0627\u0644\u0628\u0631\u062A\u063A\u0627\u0644\u064A\u0629(",
+         "\u0645\u0633\u062A\u0646\u062F TeX DVI "
+         "(\u0645\u0636\u063A\u0648\u0637-gzip)\n\u0627\u0644\u0643\u0631\u062F\u064A\u0629 "
+         "(\u0627\u0644\u0639\u0631\u0627\u0642\u060C "
+         "Alt-Q-\u0644\u0627\u062A\u064A\u0646\u064A)\n\u0623\u0648\u0631\u0648\u0628\u0627 "
+         "(DOS/OS2-861/\u0627\u0644\u0628\u0631\u062A\u063A\u0627\u0644\u064A\u0629)"},
         {"acronyms typed on the Arabic layout with a number sign, a dollar or a plus",
          "\u062A\u0634\u0641\u064A\u0631 \u061B\u060C}\u064D#7 "
          "\u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 $/\u00D7}\u0650/\u064F "
