@@ -727,6 +727,58 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
     return true;
 }
 
+bool WordConverter::TagsTypedThere(std::string_view text, Token& token) {
+    constexpr std::string_view FullStop = "\u0632"; // the key of "." on the Arabic layout
+    std::string reading;
+    bool tags = false, arabic = false, shortArabic = false;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t open = text.find(',', begin);
+        const std::size_t close =
+            open == std::string_view::npos ? open : text.find_first_of(",.", open + 1);
+        const bool tag = close != std::string_view::npos && text[close] == '.';
+        std::string_view outside = text.substr(begin, (tag ? open : text.size()) - begin);
+        // Between tags an Arabic word, or what has no Arabic letter ("’%1‘"); the full stop's
+        // key just before a tag is the full stop.
+        const bool fullStop =
+            tag && outside.ends_with(FullStop) && !Arabic(arabicCore(outside)).word;
+        if (fullStop)
+            outside.remove_suffix(FullStop.size());
+        if (CountLetters(outside).arabic > 0) {
+            const std::string word = arabicCore(outside);
+            if (!Arabic(word).word)
+                return false;
+            arabic = true;
+            shortArabic = shortArabic || codePoints(word) <= ShortArabicPart;
+        }
+        reading += outside;
+        if (fullStop)
+            reading += '.';
+        if (!tag)
+            break;
+        // The tag's name: no Arabic word, and on the English layout letters and digits, after
+        // a slash that closes it (",ظلا." is "</b>").
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        std::string english;
+        ConvertText(name, WholeLayout(LayoutDirection::ToEnglish), english);
+        const std::size_t from = english.starts_with('/') ? 1 : 0;
+        if (english.size() == from || Arabic(arabicCore(name)).word ||
+            !std::isalpha(static_cast<unsigned char>(english[from])) ||
+            !std::all_of(english.begin() + from, english.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            return false;
+        reading += '<' + english + '>';
+        tags = true;
+        begin = close + 1;
+    }
+    if (!tags || !arabic)
+        return false;
+    token.english = std::move(reading);
+    token.halves = true;
+    token.longArabicParts = !shortArabic;
+    token.lean = Common;
+    return true;
+}
+
 void WordConverter::Classify(std::string_view line, Token& token) {
     // Words come again and again: each short one is weighed once, as long as the memory allows.
     const std::string_view text = line.substr(token.begin, token.end - token.begin);
@@ -912,6 +964,11 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // layout ("مضغوط-لئهح" is "مضغوط-gzip"): each part goes its own way.
         if (lookUp && !typed.word && !converted.word &&
             HalvesOfTwoLanguages(text, LayoutDirection::ToEnglish, token))
+            return;
+        // Markup typed there between Arabic words: "الممتدّز,لآٌ.رجاءً" is "الممتدّ.<BR>رجاءً"
+        // (the layout types "<" and ">" as "," and ".").
+        if (lookUp && !typed.word && !converted.word && text.find(',') != std::string_view::npos &&
+            TagsTypedThere(text, token))
             return;
         // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
         // word: punctuation typed there, going with its neighbours.

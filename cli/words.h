@@ -94,6 +94,7 @@ class WordConverter {
     // Of a word of parts joined by hyphens or plus signs, some typed right and the rest typed
     // on the layout `way` converts from: whether it is so, its reading then kept in `token`.
     bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token);
+    bool TagsTypedThere(std::string_view text, Token& token);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);

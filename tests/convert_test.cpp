@@ -790,6 +790,22 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "(\u0627\u0644\u0639\u0631\u0627\u0642\u060C "
          "Alt-Q-\u0644\u0627\u062A\u064A\u0646\u064A)\n\u0623\u0648\u0631\u0648\u0628\u0627 "
          "(DOS/OS2-861/\u0627\u0644\u0628\u0631\u062A\u063A\u0627\u0644\u064A\u0629)"},
+        {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
+         "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
+         "Arabic word goes with it",
+         "\u0644\u0645 \u064A\u0646\u062A\u0647\u0650 "
+         "\u0628\u0627\u0644\u0641\u0639\u0644\u0632,\u0644\u0622\u064C.,\u0644\u0622\u064C."
+         "\u0623\u062A\u0631\u064A\u062F \u0627\u0644\u0645\u062A\u0627\u0628\u0639\u0629\u061F "
+         "\u0627\u0644\u0639\u0646\u0635\u0631,\u0641\u062B\u0621\u0641. "
+         "\u0646\u0639\u0645,\u0644\u0627.\n,\u0647.\u0622\u062E "
+         "\u0633\u062B\u0642\u0631\u0647\u0624\u062B "
+         "\u0624\u0639\u0642\u0642\u062B\u0649\u0641\u0645\u063A "
+         "\u0633\u062B\u0645\u062B\u0624\u0641\u062B\u064A\u0632,\u0638\u0647.",
+         "\u0644\u0645 \u064A\u0646\u062A\u0647\u0650 "
+         "\u0628\u0627\u0644\u0641\u0639\u0644.<BR><BR>\u0623\u062A\u0631\u064A\u062F "
+         "\u0627\u0644\u0645\u062A\u0627\u0628\u0639\u0629\u061F "
+         "\u0627\u0644\u0639\u0646\u0635\u0631<text> \u0646\u0639\u0645,\u0644\u0627.\n<i>No "
+         "service currently selected.</i>"},
         {"acronyms typed on the Arabic layout with a number sign, a dollar or a plus",
          "\u062A\u0634\u0641\u064A\u0631 \u061B\u060C}\u064D#7 "
          "\u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 $/\u00D7}\u0650/\u064F "
