@@ -591,7 +591,8 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
     for (std::string& candidate : readings) {
         // A placeholder typed on the Arabic layout: "%س" is "%s" (its letters typed there: "%1،"
         // is no "%1K").
-        if (isPlaceholder(candidate) && !onlyOwnPunctuationBeyondAscii(text)) {
+        if (isPlaceholder(candidate) && !onlyOwnPunctuationBeyondAscii(text) &&
+            !HoldsArabicWord(text)) {
             reading = std::move(candidate);
             return {true, true};
         }
@@ -723,6 +724,40 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
     token.english = std::move(reading);
     token.halves = true;
     token.longArabicParts = !shortArabic;
+    token.lean = Common;
+    return true;
+}
+
+bool WordConverter::HoldsArabicWord(std::string_view text) {
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = begin;
+        while (end < text.size() && !(static_cast<unsigned char>(text[end]) < 0x80 &&
+                                      std::ispunct(static_cast<unsigned char>(text[end]))))
+            ++end;
+        const std::string piece = arabicCore(text.substr(begin, end - begin));
+        if (CountLetters(piece).arabic > ShortArabicPart && Arabic(piece).word)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+bool WordConverter::PlaceholderAfterArabic(std::string_view text, Token& token) {
+    const std::size_t at = text.find('%');
+    if (at == 0 || at == std::string_view::npos)
+        return false;
+    const std::string_view word = text.substr(0, at), rest = text.substr(at);
+    const std::string core = arabicCore(word);
+    std::string english;
+    if (!beyondAscii(rest) || CountLetters(core).arabic < ShortestArabicWord ||
+        !Arabic(core).word || AsEnglish(word, english).word)
+        return false;
+    std::string placeholder;
+    ConvertText(rest, WholeLayout(LayoutDirection::ToEnglish), placeholder);
+    if (beyondAscii(placeholder) || !isPlaceholder(placeholder))
+        return false;
+    token.english = std::string(word) + placeholder;
+    token.halves = token.longArabicParts = true;
     token.lean = Common;
     return true;
 }
@@ -969,6 +1004,11 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // (the layout types "<" and ">" as "," and ".").
         if (lookUp && !typed.word && !converted.word && text.find(',') != std::string_view::npos &&
             TagsTypedThere(text, token))
+            return;
+        // A placeholder typed there after an Arabic word: "الأخير:%س%س" is "الأخير:%s%s" (its
+        // whole reading, "hGodv:%s%s", is a placeholder too).
+        if (lookUp && !typed.word && text.find('%') != std::string_view::npos &&
+            PlaceholderAfterArabic(text, token))
             return;
         // Letters that type only marks on the English layout ("ززز" is "..."), and no Arabic
         // word: punctuation typed there, going with its neighbours.

@@ -85,6 +85,8 @@ class WordConverter {
     // An Arabic word of this many letters or fewer joined to English is too often a name typed
     // on the Arabic layout ("لين-حهءلاعب" is "gdk-pixbuf"); a longer one is Arabic ("مضغوط").
     static constexpr std::size_t ShortArabicPart = 3;
+    // Fewer letters than this before a placeholder make no Arabic word ("%س" is "%s").
+    static constexpr std::size_t ShortestArabicWord = 3;
 
     struct Found;
     double ArabicLook(const std::string& core);
@@ -95,6 +97,8 @@ class WordConverter {
     // on the layout `way` converts from: whether it is so, its reading then kept in `token`.
     bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token);
     bool TagsTypedThere(std::string_view text, Token& token);
+    bool PlaceholderAfterArabic(std::string_view text, Token& token);
+    bool HoldsArabicWord(std::string_view text);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);

@@ -806,6 +806,21 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0645\u062A\u0627\u0628\u0639\u0629\u061F "
          "\u0627\u0644\u0639\u0646\u0635\u0631<text> \u0646\u0639\u0645,\u0644\u0627.\n<i>No "
          "service currently selected.</i>"},
+        {"a placeholder typed on the Arabic layout after an Arabic word, or with one in its "
+         "parts, keeps the word; a word the English layout reads as English, and entities, are "
+         "no such word",
+         "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644 "
+         "\u0627\u0644\u0623\u062E\u064A\u0631:%\u0633%\u0633%\u0633\n\u0639\u0631\u0636%"
+         "\u061B\u064C\u00D7]`}\u0644\u0625\u0622\u0650'\u064F "
+         "\u062A\u0642\u062F\u064A\u0645\u064A\n\u0627\u0644\u0645\u0641\u0627\u062A\u064A\u062D "
+         "%'\u00D7]2+\u0627\u0644\u0633\u0647\u0645 "
+         "\u062A\u062D\u0631\u0651\u0643\n\u0644\u0623\u062B\u0641:%\u0645\u0639 "
+         "%\u0633\n\u0645\u0641\u062A\u0627\u062D \"&\u0645\u0641\u0643 &\u0644\u0641\u0643\"",
+         "\u062A\u0633\u062C\u064A\u0644 \u0627\u0644\u062F\u062E\u0648\u0644 "
+         "\u0627\u0644\u0623\u062E\u064A\u0631:%s%s%s\n\u0639\u0631\u0636%PRODUCTNAME "
+         "\u062A\u0642\u062F\u064A\u0645\u064A\n\u0627\u0644\u0645\u0641\u0627\u062A\u064A\u062D "
+         "%MOD2+\u0627\u0644\u0633\u0647\u0645 \u062A\u062D\u0631\u0651\u0643\nGet:%lu "
+         "%s\n\u0645\u0641\u062A\u0627\u062D \"&lt; &gt;\""},
         {"acronyms typed on the Arabic layout with a number sign, a dollar or a plus",
          "\u062A\u0634\u0641\u064A\u0631 \u061B\u060C}\u064D#7 "
          "\u0648\u0627\u0644\u0645\u062A\u063A\u064A\u0631 $/\u00D7}\u0650/\u064F "
