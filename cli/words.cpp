@@ -630,29 +630,42 @@ WordConverter::Found WordConverter::AsEnglish(std::string_view text, std::string
 bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token) {
     const bool toEnglish = way == LayoutDirection::ToEnglish;
     // Typed on the Arabic layout, the slash is a letter: it joins only before a long Arabic word
-    // ("]×ٍظالآيسلندية" is "DOS/الآيسلندية").
+    // ("]×ٍظالآيسلندية" is "DOS/الآيسلندية"). The middle dot and curly quotes join there too
+    // ("آ`//·لعلامات" is "NULL·لعلامات").
     constexpr std::string_view Slash = "\u0638";
-    auto nextJoiner = [&](std::size_t begin) -> std::pair<std::size_t, std::size_t> {
-        const std::size_t hyphen = std::min(text.find_first_of("-+", begin), text.size());
-        for (std::size_t at = begin; toEnglish && (at = text.find(Slash, at)) < hyphen;
-             at += Slash.size()) {
+    struct Joiner {
+        std::size_t at, size;
+        bool slash;
+    };
+    auto nextJoiner = [&](std::size_t begin) -> Joiner {
+        Joiner next{std::min(text.find_first_of("-+", begin), text.size()), 1, false};
+        if (!toEnglish)
+            return next;
+        for (const std::string_view mark : {"\u00B7", "\u2018", "\u2019"})
+            if (const std::size_t at = text.find(mark, begin); at < next.at)
+                next = {at, mark.size(), false};
+        for (std::size_t at = begin; (at = text.find(Slash, at)) < next.at; at += Slash.size()) {
             const std::string_view after =
-                text.substr(at + Slash.size(), hyphen - at - Slash.size());
+                text.substr(at + Slash.size(), next.at - at - Slash.size());
             std::string arabic = arabicCore(after);
             arabic.erase(std::min(arabic.find_last_not_of("()") + 1, arabic.size()));
             if (at > begin && codePoints(arabic) > ShortArabicPart && Arabic(arabic).word)
-                return {at, Slash.size()};
+                return {at, Slash.size(), true};
         }
-        return {hyphen, 1};
+        return next;
     };
-    if (nextJoiner(0).first == text.size())
+    if (nextJoiner(0).at == text.size())
         return false;
     const bool reversed = token.reversed;
     std::string reading;
     bool converts = false, stays = false, shortArabic = false;
     std::string part, other;
     for (std::size_t begin = 0; begin <= text.size();) {
-        const auto [joiner, joinerSize] = nextJoiner(begin);
+        const Joiner next = nextJoiner(begin);
+        const std::size_t joiner = next.at, joinerSize = next.size;
+        auto joinerAs = [&](bool converted) {
+            return next.slash ? converted ? "/" : Slash : text.substr(joiner, joinerSize);
+        };
         const std::string_view piece = text.substr(begin, joiner - begin);
         // The part's Arabic: as typed, or what its keys type there; its parentheses typed with
         // it, the other way round (")مضغوط").
@@ -686,7 +699,7 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         if (toEnglish && letters.arabic == 0 && !readsAsLetters) {
             reading += part;
             if (joiner < text.size())
-                reading += joinerSize == 1 ? text.substr(joiner, 1) : converts ? "/" : Slash;
+                reading += joinerAs(converts);
             begin = joiner + joinerSize;
             continue;
         }
@@ -715,7 +728,7 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         stays = stays || !convert;
         reading += other;
         if (joiner < text.size())
-            reading += joinerSize == 1 ? text.substr(joiner, 1) : convert ? "/" : Slash;
+            reading += joinerAs(convert);
         begin = joiner + joinerSize;
     }
     if (!converts || !stays)

@@ -790,6 +790,16 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "(\u0627\u0644\u0639\u0631\u0627\u0642\u060C "
          "Alt-Q-\u0644\u0627\u062A\u064A\u0646\u064A)\n\u0623\u0648\u0631\u0648\u0628\u0627 "
          "(DOS/OS2-861/\u0627\u0644\u0628\u0631\u062A\u063A\u0627\u0644\u064A\u0629)"},
+        {"a middle dot and curly quotes join an Arabic word and an English one typed on the "
+         "Arabic layout",
+         "\u0627\u0644\u0646\u0635. \u0622`//\u00B7\u0644\u0639\u0644\u0627\u0645\u0627\u062A "
+         "\u0645\u062C\u0647\u0648\u0644\u0629\n\u062D\u064F\u0641\u0638\u062A \u0641\u064A "
+         "\u0627\u0644\u0645\u0644\u0641\u2019\u0644\u0623\u0642\u0634\u062D\u0627\u0647\u0624"
+         "\u0644\u0625\u062B\u0633\u0641\u064C\u062B\u0633\u0639\u0645\u0641\u0633\u0632\u0626"
+         "\u0647\u062D\u2018!",
+         "\u0627\u0644\u0646\u0635. NULL\u00B7\u0644\u0639\u0644\u0627\u0645\u0627\u062A "
+         "\u0645\u062C\u0647\u0648\u0644\u0629\n\u062D\u064F\u0641\u0638\u062A \u0641\u064A "
+         "\u0627\u0644\u0645\u0644\u0641\u2019GraphicTestResults.zip\u2018!"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
