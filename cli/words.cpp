@@ -741,6 +741,49 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
     return true;
 }
 
+// The Arabic layout has the slash where the English one has "L": in a word kept in a line typed on
+// the English layout throughout, an L between digits, or before a capital where what comes
+// before it is no word with it ("HTML"), was typed for one.
+std::string WordConverter::SlashKeys(std::string_view text) {
+    std::string slashed(text);
+    if (isPlaceholder(text) || English(englishCore(text)).word)
+        return slashed;
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    std::size_t run = 0; // where the letters and digits before the L begin
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!alnum(text[i])) {
+            run = i + 1;
+            continue;
+        }
+        if (text[i] != 'L' || i == run || i + 1 >= text.size())
+            continue;
+        const char before = text[i - 1], after = text[i + 1];
+        std::size_t end = i + 1, nextL = i + 1;
+        while (end < text.size() && alnum(text[end]))
+            ++end;
+        while (nextL < end && text[nextL] != 'L')
+            ++nextL;
+        const std::string left(text.substr(run, i - run));
+        bool slash = isDigit(before) && isDigit(after);
+        if (upper(after) && end - i > 2 && !English(left + 'L').word) {
+            // After a capital, only a word or an acronym the dictionary knows, before a name, a
+            // code with digits or another: capitals run on ("FILENAME", "WMLScript").
+            const std::string next(text.substr(i + 1, nextL - i - 1));
+            slash = !upper(before) ||
+                    (English(left).word && ((next.size() > 2 && English(next).word) ||
+                                            std::any_of(next.begin(), next.end(), [](char c) {
+                                                return (c >= 'a' && c <= 'z') || isDigit(c);
+                                            })));
+        }
+        if (slash) {
+            slashed[i] = '/';
+            run = i + 1;
+        }
+    }
+    return slashed;
+}
+
 bool WordConverter::HoldsArabicWord(std::string_view text) {
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = begin;
@@ -1463,7 +1506,11 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             const bool comma = lineTyped_ == way && commaKeyAtEnd(text, LongAcronym) &&
                                !English(englishCore(text)).word;
             const std::string_view head = text.substr(0, text.size() - comma);
-            to = convertMarks(head, way, token.placeholder, token.reversed, to);
+            // Its slashes too: "SCLXspread" is "SC/Xspread", "6L7" is "6/7".
+            if (lineTyped_ == way && head.find('L') != std::string_view::npos)
+                to = convertMarks(SlashKeys(head), way, token.placeholder, token.reversed, to);
+            else
+                to = convertMarks(head, way, token.placeholder, token.reversed, to);
             to = ConvertText(text.substr(head.size()), WholeLayout(way), to);
         } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {

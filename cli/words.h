@@ -99,6 +99,7 @@ class WordConverter {
     bool TagsTypedThere(std::string_view text, Token& token);
     bool PlaceholderAfterArabic(std::string_view text, Token& token);
     bool HoldsArabicWord(std::string_view text);
+    std::string SlashKeys(std::string_view text);
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);

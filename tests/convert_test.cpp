@@ -800,6 +800,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0646\u0635. NULL\u00B7\u0644\u0639\u0644\u0627\u0645\u0627\u062A "
          "\u0645\u062C\u0647\u0648\u0644\u0629\n\u062D\u064F\u0641\u0638\u062A \u0641\u064A "
          "\u0627\u0644\u0645\u0644\u0641\u2019GraphicTestResults.zip\u2018!"},
+        {"in a line typed on the English layout throughout, the slash's key in a name kept; "
+         "capitals that run on stay",
+         "hguvfdm )DOSLOS2-864( ,jktd`d DOSLWindows lk fvkhl[ WMLScript , HTMLElement",
+         "\u0627\u0644\u0639\u0631\u0628\u064A\u0629 (DOS/OS2-864) "
+         "\u0648\u062A\u0646\u0641\u064A\u0630\u064A DOS/Windows \u0645\u0646 "
+         "\u0628\u0631\u0646\u0627\u0645\u062C WMLScript \u0648 HTMLElement"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
