@@ -306,6 +306,32 @@ bool vowelMarkThenDigits(std::string_view text) {
            std::any_of(text.begin(), text.end(), isDigit);
 }
 
+// A capital typed on the Arabic layout where it types no letter that starts Arabic words, then
+// digits: a paper size or a cell ("}10" is "C10", "لآ4" is "B4").
+bool capitalKeyThenDigits(std::string_view text) {
+    const std::size_t digits = text.find_first_of("0123456789");
+    if (digits == std::string_view::npos ||
+        !std::all_of(text.begin() + digits, text.end(), isDigit))
+        return false;
+    const std::string_view key = text.substr(0, digits);
+    return key == "}" || key == "]" || key == "\u0640" || key == "\u0644\u0622" ||
+           key == "\u0644\u0623" || key == "\u0644\u0625";
+}
+
+// Digits times digits typed on the other layout: "10ء11" is "10x11", "10O11" is "10×11".
+std::optional<LayoutDirection> timesKeyBetweenDigits(std::string_view text) {
+    const std::size_t first = text.find_first_not_of("0123456789");
+    const std::size_t last = text.find_last_not_of("0123456789");
+    if (first == 0 || first == std::string_view::npos || last + 1 == text.size())
+        return std::nullopt;
+    const std::string_view times = text.substr(first, last + 1 - first);
+    if (times == "O")
+        return LayoutDirection::ToArabic;
+    if (times == "\u0621")
+        return LayoutDirection::ToEnglish;
+    return std::nullopt;
+}
+
 std::size_t codePoints(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++count) {
@@ -950,6 +976,14 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 return;
             }
         }
+    }
+    // Codes that cannot have been typed so, clearly mistyped.
+    const std::optional<LayoutDirection> times = timesKeyBetweenDigits(text);
+    if (times || capitalKeyThenDigits(text)) {
+        token.kind = Kind::Word;
+        token.way = times.value_or(LayoutDirection::ToEnglish);
+        token.lean = Word;
+        return;
     }
     // No dictionary has a word this long: only its letters lean.
     const bool lookUp = text.size() <= LongestWord;

@@ -806,6 +806,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0639\u0631\u0628\u064A\u0629 (DOS/OS2-864) "
          "\u0648\u062A\u0646\u0641\u064A\u0630\u064A DOS/Windows \u0645\u0646 "
          "\u0628\u0631\u0646\u0627\u0645\u062C WMLScript \u0648 HTMLElement"},
+        {"codes that cannot have been typed so: digits times digits and a capital before "
+         "digits typed on the other layout; typed right they stay",
+         "10O11\n10\u062111 }10\n\u0645\u0642\u0627\u0633 \u0644\u06224 "
+         "\u062C\u062F\u064A\u062F\n10x11 10\u00D711 C10 B4",
+         "10\u00D711\n10x11 C10\n\u0645\u0642\u0627\u0633 B4 \u062C\u062F\u064A\u062F\n10x11 "
+         "10\u00D711 C10 B4"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
