@@ -342,6 +342,7 @@ std::size_t codePoints(std::string_view text) {
 }
 
 constexpr std::string_view TatweelUtf8 = "\u0640";
+constexpr std::string_view Ellipsis = "\u2026";
 
 // Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
 bool beyondAscii(std::string_view text) {
@@ -936,6 +937,26 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         return;
     }
     WeighValid(text, token);
+    // The ellipsis is on the Arabic layout's vertical line key, but an English word typed there
+    // ends in one far more often than in a vertical line: "لآقخصسث…" is "Browse…" ("…ٌشهى…" is
+    // "|Rain|").
+    const std::size_t ellipsis = text.find(Ellipsis);
+    if (token.way == LayoutDirection::ToEnglish && ellipsis != std::string_view::npos &&
+        ellipsis > 0 && text.find('|') == std::string_view::npos &&
+        text.find(Ellipsis, ellipsis + 1) == std::string_view::npos) {
+        std::size_t start = ellipsis - 1; // of the character before it
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        const Decoded before = DecodeUtf8(text, start);
+        const std::string_view after = text.substr(ellipsis + Ellipsis.size());
+        const std::size_t line = token.english.rfind('|');
+        if ((language::IsLetter(before.code) || isDigit(text[ellipsis - 1])) &&
+            std::none_of(
+                after.begin(), after.end(),
+                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c < 0; }) &&
+            line != std::string::npos)
+            token.english.replace(line, 1, Ellipsis);
+    }
 }
 
 void WordConverter::WeighValid(std::string_view text, Token& token) {

@@ -812,6 +812,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062C\u062F\u064A\u062F\n10x11 10\u00D711 C10 B4",
          "10\u00D711\n10x11 C10\n\u0645\u0642\u0627\u0633 B4 \u062C\u062F\u064A\u062F\n10x11 "
          "10\u00D711 C10 B4"},
+        {"an ellipsis ending an English word typed on the Arabic layout stays; vertical lines "
+         "round a word are typed there",
+         "}\u0639\u0633\u0641\u062E\u0629 "
+         "}\u062E\u0645\u062E\u0642\u2026\n\u0650\u0642\u0634\u0644\u0627\u0647\u0624 )1\u0648 "
+         "2\u0648 3\u2026(\n* \u2026\u064C\u0634\u0647\u0649\u2026 "
+         "\u0628\u0634\u0647\u0649\u0641\u0633",
+         "Custom Color\u2026\nArabic (1, 2, 3\u2026)\n* |Rain| faints"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
