@@ -350,6 +350,12 @@ bool beyondAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// ASCII, and perhaps the right-to-left mark, which no layout types and which tells of Arabic
+// around it (the left-to-right mark tells of English).
+bool asciiInArabic(std::string_view text) {
+    return everyCharacter(text, [](char32_t code) { return code < 0x80 || code == 0x200F; });
+}
+
 // The word that the keys of `text` type on the other layout, inside its punctuation.
 std::string arabicOf(std::string_view text) {
     std::string conversion;
@@ -1550,7 +1556,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
             TypedRightAfterAll(token, line))
             token.convert = false;
-        if (!token.convert && !beyondAscii(text) && token.letters &&
+        if (!token.convert && asciiInArabic(text) && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
              (arabicLine && token.placeholder && quoteKeysAround(text)))) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its

@@ -819,6 +819,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "2\u0648 3\u2026(\n* \u2026\u064C\u0634\u0647\u0649\u2026 "
          "\u0628\u0634\u0647\u0649\u0641\u0633",
          "Custom Color\u2026\nArabic (1, 2, 3\u2026)\n* |Rain| faints"},
+        {"a right-to-left mark in a word kept in a line typed on the English layout throughout "
+         "leaves its marks to the line; a left-to-right mark keeps them",
+         "tag tjp hglgt M%sM\u200F: %s\nrdlm hGul]m gdsj lk hgk,u Sequence<salInt8>\u200E.",
+         "\u0641\u0634\u0644 \u0641\u062A\u062D \u0627\u0644\u0645\u0644\u0641 '%s'\u200F: "
+         "%s\n\u0642\u064A\u0645\u0629 \u0627\u0644\u0623\u0639\u0645\u062F\u0629 "
+         "\u0644\u064A\u0633\u062A \u0645\u0646 \u0627\u0644\u0646\u0648\u0639 "
+         "Sequence<salInt8>\u200E."},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
