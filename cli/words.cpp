@@ -503,15 +503,27 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
         return to + text.size();
     }
     bool marksSincePlaceholder = false; // a placeholder, then only marks
+    // A placeholder between quote keys: the last of them, before marks only, closes what the
+    // first opened, whatever letters come before it ("M%SERIESNAMEM" is "'%SERIESNAME'").
+    std::size_t closing = std::string_view::npos;
+    if (placeholder && text.size() > 3 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+        printfLength(text, 1) && onlyMarksOn(text.substr(0, 1), way)) {
+        const std::size_t last = text.rfind(text[0]);
+        if (last > 2 && onlyMarksOn(text.substr(last), way))
+            closing = last;
+    }
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t own = placeholder ? printfLength(text, i) : 0;
+        std::size_t own = placeholder ? printfLength(text, i) : 0;
+        if (own && i + own > closing) // "%NUMBERING%M": the M is the quote
+            own = 0;
         const Decoded d = DecodeUtf8(text, i);
         const std::string_view piece = text.substr(i, own ? own : d.length ? d.length : 1);
         i += piece.size();
-        const bool letter = d.code < 0x80 && std::isalpha(static_cast<int>(d.code)) &&
-                            ((i == piece.size() && i < text.size() && printfLength(text, i)) ||
-                             (marksSincePlaceholder && onlyMarksOn(text.substr(i - 1), way)));
+        const bool letter =
+            d.code < 0x80 && std::isalpha(static_cast<int>(d.code)) &&
+            ((i == piece.size() && i < text.size() && printfLength(text, i)) || i - 1 == closing ||
+             (marksSincePlaceholder && onlyMarksOn(text.substr(i - 1), way)));
         const bool after = marksSincePlaceholder;
         marksSincePlaceholder = own != 0;
         const bool parenthesis = d.code == '(' || d.code == ')';

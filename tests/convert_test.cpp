@@ -826,6 +826,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "%s\n\u0642\u064A\u0645\u0629 \u0627\u0644\u0623\u0639\u0645\u062F\u0629 "
          "\u0644\u064A\u0633\u062A \u0645\u0646 \u0627\u0644\u0646\u0648\u0639 "
          "Sequence<salInt8>\u200E."},
+        {"a placeholder's closing quote key is the quote whatever letters come before it",
+         "hgrdlm M%NUMBERING%M hgsgsgm M%SERIESNAMEM lk",
+         "\u0627\u0644\u0642\u064A\u0645\u0629 '%NUMBERING%' "
+         "\u0627\u0644\u0633\u0644\u0633\u0644\u0629 '%SERIESNAME' \u0645\u0646"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
