@@ -59,6 +59,13 @@ std::string englishCore(std::string_view text) {
     return core(text, language::EnglishOpening, language::EnglishClosing);
 }
 
+// Typed on the layout that has them the other way round: ")Flat" and "keys(" are words too, as
+// long as nothing else stands beside them (")Hd.,(" is no "Hd").
+std::string englishCoreReversed(std::string_view text) {
+    const std::string inside = core(text, U")", U"(");
+    return englishCore(inside) == inside ? inside : englishCore(text);
+}
+
 std::string arabicCore(std::string_view text) {
     return core(text, language::ArabicOpening, language::ArabicClosing);
 }
@@ -1059,7 +1066,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         }
         token.kind = Kind::Word;
         token.way = LayoutDirection::ToArabic;
-        typedCore = englishCore(text);
+        typedCore = token.reversed ? englishCoreReversed(text) : englishCore(text);
         convertedCore = arabicOf(text);
         token.power = !beyondAscii(text) && text.find('^') != std::string_view::npos;
         if (letters.english <= ShortestAcronym) {

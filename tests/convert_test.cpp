@@ -830,6 +830,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "hgrdlm M%NUMBERING%M hgsgsgm M%SERIESNAMEM lk",
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%NUMBERING%' "
          "\u0627\u0644\u0633\u0644\u0633\u0644\u0629 '%SERIESNAME' \u0645\u0646"},
+        {"a word typed right with parentheses typed the other way round is still a word; "
+         "with other marks beside them it is looked up as before",
+         "vslm ODG )Flat XML(\nNfg hbgl,kd,l )Hd.,(",
+         "\u0631\u0633\u0645\u0629 ODG (Flat XML)\n\u0622\u0628\u0644 "
+         "\u0627\u0644\u0627\u0644\u0645\u0648\u0646\u064A\u0648\u0645 (\u0623\u064A\u0632\u0648)"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
