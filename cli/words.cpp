@@ -1059,7 +1059,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     } else if (letters.english > letters.arabic) {
         // An Arabic prefix and its tatweel before English letters ("لـCtrl") were typed on both
         // layouts on purpose.
-        if (isAddress(text) || (letters.arabic == 0 && isAcronym(text)) ||
+        const bool acronym = letters.arabic == 0 && isAcronym(text);
+        // Capitals that are no English word stand as typed in lines of either layout.
+        token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
+        if (isAddress(text) || acronym ||
             (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos)) {
             token.kind = Kind::Fixed;
             return;
@@ -1372,7 +1375,8 @@ std::optional<LayoutDirection> WordConverter::FollowTheLine() {
         else if (token.kind == Kind::Word && token.lean >= Clear && token.convert)
             ++mistyped[token.way == LayoutDirection::ToEnglish];
         else if ((token.kind == Kind::Word && token.lean <= -Clear && !token.convert) ||
-                 (token.kind == Kind::Fixed && token.letters && !token.placeholder))
+                 (token.kind == Kind::Fixed && token.letters && !token.placeholder &&
+                  !token.acronym))
             ++right;
     }
     for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish}) {

@@ -53,6 +53,8 @@ class WordConverter {
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout.
         bool parentheses = false, power = false, shortName = false, marksThere = false;
+        // Capitals that are no English word ("USB"): lines of either layout hold them as typed.
+        bool acronym = false;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };

@@ -835,6 +835,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "vslm ODG )Flat XML(\nNfg hbgl,kd,l )Hd.,(",
          "\u0631\u0633\u0645\u0629 ODG (Flat XML)\n\u0622\u0628\u0644 "
          "\u0627\u0644\u0627\u0644\u0645\u0648\u0646\u064A\u0648\u0645 (\u0623\u064A\u0632\u0648)"},
+        {"acronyms that are no English word tell nothing of the layout a line was typed on; "
+         "words in capitals do",
+         "o'H td DDE>\nby SMALL BOYS \u0633\u062B\u0645\u0645\u0647\u0649\u0644 FRUIT ...",
+         "\u062E\u0637\u0623 \u0641\u064A DDE.\nby SMALL BOYS selling FRUIT ..."},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
