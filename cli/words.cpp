@@ -1089,6 +1089,23 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 text.find(typedCore) == 0)
                 typed = English(typedCore + '.');
             converted = Arabic(convertedCore);
+            // File name extensions typed right, their marks on the Arabic layout: ")*>odb(" is
+            // "(*.odb)", ")*>ods;*>sxc(" is "(*.ods;*.sxc)".
+            if (!typed.word && !converted.word && text.find('>') != std::string_view::npos &&
+                text.find_first_of(")*") != std::string_view::npos) {
+                std::string marks(ConvertedBound(text.size()), '\0');
+                marks.resize(static_cast<std::size_t>(
+                    convertMarks(text, token.way, false, token.reversed, marks.data()) -
+                    marks.data()));
+                const std::string names = englishCore(marks);
+                bool extensions = !names.empty();
+                for (std::size_t begin = 0; extensions && begin <= names.size();) {
+                    const std::size_t end = std::min(names.find(';', begin), names.size());
+                    extensions = isExtension(std::string_view(names).substr(begin, end - begin));
+                    begin = end + 1;
+                }
+                typed.word = extensions;
+            }
         }
         // An Arabic word and an English one joined, typed on the English layout ("lqy,'-LZ4" is
         // "مضغوط-LZ4"): in an Arabic line, each part goes its own way (Convert).

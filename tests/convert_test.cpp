@@ -839,6 +839,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "words in capitals do",
          "o'H td DDE>\nby SMALL BOYS \u0633\u062B\u0645\u0645\u0647\u0649\u0644 FRUIT ...",
          "\u062E\u0637\u0623 \u0641\u064A DDE.\nby SMALL BOYS selling FRUIT ..."},
+        {"file name extensions typed right among Arabic typed on the English layout keep their "
+         "letters; their marks go with the line",
+         "rhzlm ukh,dk %PRODUCTNAME )>csv(\n\u200F%PRODUCTNAME vhdjv )*>odt;*>sxw(",
+         "\u0642\u0627\u0626\u0645\u0629 \u0639\u0646\u0627\u0648\u064A\u0646 %PRODUCTNAME "
+         "(.csv)\n\u200F%PRODUCTNAME \u0631\u0627\u064A\u062A\u0631 (*.odt;*.sxw)"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
