@@ -1331,15 +1331,15 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         // with a line whose every word was typed on the wrong layout ("10>" is then "10.").
         // In a line typed on the wrong layout throughout, every key was.
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        const bool ascii = std::all_of(text.begin(), text.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool ascii = asciiInArabic(text);
         if (lineTyped_ != side->way &&
             (ascii != (side->way == LayoutDirection::ToArabic) ||
              (!wholeLine && std::any_of(text.begin(), text.end(), isDigit))))
             continue;
         // Full stops are Arabic's own too, typed with Shift there: ". " and "..." were meant so,
         // not as the letter on their key ("ززز").
-        if (side->way == LayoutDirection::ToArabic && text.find_first_not_of('.') == text.npos)
+        if (side->way == LayoutDirection::ToArabic &&
+            everyCharacter(text, [](char32_t code) { return code == '.' || code == 0x200F; }))
             continue;
         token.convert = true;
         token.way = side->way;

@@ -826,6 +826,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "%s\n\u0642\u064A\u0645\u0629 \u0627\u0644\u0623\u0639\u0645\u062F\u0629 "
          "\u0644\u064A\u0633\u062A \u0645\u0646 \u0627\u0644\u0646\u0648\u0639 "
          "Sequence<salInt8>\u200E."},
+        {"a mark with a right-to-left mark goes with its neighbours; full stops stay",
+         "\u200F\u0410K \u200F\u0411K >>K \u200F\u0410\u0430K \u200F>>> "
+         ")fgyhvd(\n\u200F\u0430\u060C \u200F\u0431\u060C ..\u060C \u200F\u0430\u0430\u060C "
+         "\u200F... )v,sd(",
+         "\u200F\u0410\u060C \u200F\u0411\u060C ..\u060C \u200F\u0410\u0430\u060C \u200F... "
+         "(\u0628\u0644\u063A\u0627\u0631\u064A)\n\u200F\u0430\u060C \u200F\u0431\u060C ..\u060C "
+         "\u200F\u0430\u0430\u060C \u200F... (\u0631\u0648\u0633\u064A)"},
         {"a placeholder's closing quote key is the quote whatever letters come before it",
          "hgrdlm M%NUMBERING%M hgsgsgm M%SERIESNAMEM lk",
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%NUMBERING%' "
