@@ -360,7 +360,8 @@ bool beyondAscii(std::string_view text) {
 // ASCII, and perhaps the right-to-left mark, which no layout types and which tells of Arabic
 // around it (the left-to-right mark tells of English).
 bool asciiInArabic(std::string_view text) {
-    return everyCharacter(text, [](char32_t code) { return code < 0x80 || code == 0x200F; });
+    return !beyondAscii(text) ||
+           everyCharacter(text, [](char32_t code) { return code < 0x80 || code == 0x200F; });
 }
 
 // The word that the keys of `text` type on the other layout, inside its punctuation.
@@ -962,6 +963,12 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         return;
     }
     WeighValid(text, token);
+    if (text.find('L') != std::string_view::npos && text.size() <= 64 && asciiInArabic(text)) {
+        const std::string slashed = SlashKeys(text);
+        for (std::size_t i = 0; i < slashed.size(); ++i)
+            if (slashed[i] != text[i])
+                token.slashKeys |= std::uint64_t{1} << i;
+    }
     // The ellipsis is on the Arabic layout's vertical line key, but an English word typed there
     // ends in one far more often than in a vertical line: "لآقخصسث…" is "Browse…" ("…ٌشهى…" is
     // "|Rain|").
@@ -1596,9 +1603,10 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
             TypedRightAfterAll(token, line))
             token.convert = false;
-        if (!token.convert && asciiInArabic(text) && token.letters &&
+        if (!token.convert && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
-             (arabicLine && token.placeholder && quoteKeysAround(text)))) {
+             (arabicLine && token.placeholder && quoteKeysAround(text))) &&
+            asciiInArabic(text)) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun("), and so was the comma
             // after an acronym or a number ("QWERTYK" is "QWERTY،"). In any Arabic line, a
@@ -1608,10 +1616,18 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                                !English(englishCore(text)).word;
             const std::string_view head = text.substr(0, text.size() - comma);
             // Its slashes too: "SCLXspread" is "SC/Xspread", "6L7" is "6/7".
-            if (lineTyped_ == way && head.find('L') != std::string_view::npos)
+            if (lineTyped_ == way && head.size() == text.size() && token.slashKeys) {
+                std::string slashed(head);
+                for (std::size_t i = 0; i < slashed.size(); ++i)
+                    if (token.slashKeys >> i & 1)
+                        slashed[i] = '/';
+                to = convertMarks(slashed, way, token.placeholder, token.reversed, to);
+            } else if (lineTyped_ == way && head.size() != text.size() &&
+                       head.find('L') != std::string_view::npos) {
                 to = convertMarks(SlashKeys(head), way, token.placeholder, token.reversed, to);
-            else
+            } else {
                 to = convertMarks(head, way, token.placeholder, token.reversed, to);
+            }
             to = ConvertText(text.substr(head.size()), WholeLayout(way), to);
         } else if (!token.convert && token.reversed &&
                    std::any_of(text.begin(), text.end(), [](char c) {

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ class WordConverter {
         bool parentheses = false, power = false, shortName = false, marksThere = false;
         // Capitals that are no English word ("USB"): lines of either layout hold them as typed.
         bool acronym = false;
+        // Of ASCII up to 64 bytes, the L keys that are slashes in a line typed on the English
+        // layout throughout (SlashKeys), one bit for each place.
+        std::uint64_t slashKeys = 0;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
     };
