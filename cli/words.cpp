@@ -963,7 +963,8 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         return;
     }
     WeighValid(text, token);
-    if (text.find('L') != std::string_view::npos && text.size() <= 64 && asciiInArabic(text)) {
+    if (text.find('L') != std::string_view::npos && text.size() <= SlashPlaces &&
+        asciiInArabic(text)) {
         const std::string slashed = SlashKeys(text);
         for (std::size_t i = 0; i < slashed.size(); ++i)
             if (slashed[i] != text[i])
@@ -983,9 +984,11 @@ void WordConverter::Weigh(std::string_view text, Token& token) {
         const std::string_view after = text.substr(ellipsis + Ellipsis.size());
         const std::size_t line = token.english.rfind('|');
         if ((language::IsLetter(before.code) || isDigit(text[ellipsis - 1])) &&
-            std::none_of(
-                after.begin(), after.end(),
-                [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c < 0; }) &&
+            std::none_of(after.begin(), after.end(),
+                         [](char c) {
+                             return std::isalnum(static_cast<unsigned char>(c)) ||
+                                    static_cast<unsigned char>(c) >= 0x80;
+                         }) &&
             line != std::string::npos)
             token.english.replace(line, 1, Ellipsis);
     }
@@ -1622,7 +1625,8 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
                     if (token.slashKeys >> i & 1)
                         slashed[i] = '/';
                 to = convertMarks(slashed, way, token.placeholder, token.reversed, to);
-            } else if (lineTyped_ == way && head.size() != text.size() &&
+            } else if (lineTyped_ == way &&
+                       (head.size() != text.size() || text.size() > SlashPlaces) &&
                        head.find('L') != std::string_view::npos) {
                 to = convertMarks(SlashKeys(head), way, token.placeholder, token.reversed, to);
             } else {

@@ -56,8 +56,8 @@ class WordConverter {
         bool parentheses = false, power = false, shortName = false, marksThere = false;
         // Capitals that are no English word ("USB"): lines of either layout hold them as typed.
         bool acronym = false;
-        // Of ASCII up to 64 bytes, the L keys that are slashes in a line typed on the English
-        // layout throughout (SlashKeys), one bit for each place.
+        // Of ASCII up to SlashPlaces bytes, the L keys that are slashes in a line typed on the
+        // English layout throughout (SlashKeys), one bit for each place.
         std::uint64_t slashKeys = 0;
         std::string english; // the reading that is an English word, for an Arabic-script word
         bool convert = false;
@@ -93,6 +93,7 @@ class WordConverter {
     static constexpr std::size_t ShortArabicPart = 3;
     // Fewer letters than this before a placeholder make no Arabic word ("%س" is "%s").
     static constexpr std::size_t ShortestArabicWord = 3;
+    static constexpr std::size_t SlashPlaces = 64; // the bits of Token::slashKeys
 
     struct Found;
     double ArabicLook(const std::string& core);
