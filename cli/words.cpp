@@ -325,6 +325,19 @@ bool capitalKeyThenDigits(std::string_view text) {
            key == "\u0644\u0623" || key == "\u0644\u0625";
 }
 
+// One capital in parentheses, either way round, whose key types a bracket on the Arabic layout:
+// a label, "(F)" ("([)" is never meant; "(أ)" is, typed as ")H(", and "(/)" as ")L(").
+bool capitalInParentheses(std::string_view text) {
+    const std::size_t at = text.find_first_not_of("()");
+    if (at == std::string_view::npos || text.size() < 2 ||
+        text.find_first_not_of("()", at + 1) != std::string_view::npos || text[at] < 'A' ||
+        text[at] > 'Z')
+        return false;
+    std::string arabic;
+    ConvertLayout(text.substr(at, 1), LayoutDirection::ToArabic, arabic);
+    return arabic.size() == 1 && std::strchr("[]{}", arabic[0]) != nullptr;
+}
+
 // Digits times digits typed on the other layout: "10ء11" is "10x11", "10O11" is "10×11".
 std::optional<LayoutDirection> timesKeyBetweenDigits(std::string_view text) {
     const std::size_t first = text.find_first_not_of("0123456789");
@@ -1073,7 +1086,8 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
         if (isAddress(text) || acronym ||
-            (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos)) {
+            (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos) ||
+            capitalInParentheses(text)) {
             token.kind = Kind::Fixed;
             return;
         }
@@ -1244,8 +1258,13 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // no English word (so "Hd4" stays: "Hd" is one) and an Arabic word of three letters or
         // a common one.
         if (token.kind == Kind::Fixed && lookUp && letters.english >= 2 && !beyondAscii(text)) {
-            std::string keys(text), english;
-            keys.erase(std::remove_if(keys.begin(), keys.end(), isDigit), keys.end());
+            // Its keys without the number, a sign between digits too ("1\16f,wm" is
+            // "1\16بوصة").
+            std::string keys, english;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (!isDigit(text[i]) &&
+                    !(i > 0 && i + 1 < text.size() && isDigit(text[i - 1]) && isDigit(text[i + 1])))
+                    keys += text[i];
             std::copy_if(keys.begin(), keys.end(), std::back_inserter(english),
                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
             const Found arabic = Arabic(arabicCore(arabicOf(keys)));

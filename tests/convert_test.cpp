@@ -851,6 +851,15 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "rhzlm ukh,dk %PRODUCTNAME )>csv(\n\u200F%PRODUCTNAME vhdjv )*>odt;*>sxw(",
          "\u0642\u0627\u0626\u0645\u0629 \u0639\u0646\u0627\u0648\u064A\u0646 %PRODUCTNAME "
          "(.csv)\n\u200F%PRODUCTNAME \u0631\u0627\u064A\u062A\u0631 (*.odt;*.sxw)"},
+        {"Arabic typed on the English layout after a number with a sign between its digits",
+         "fhgy hgwyv )1\\16f,wm(",
+         "\u0628\u0627\u0644\u063A \u0627\u0644\u0635\u063A\u0631 (1\\16\u0628\u0648\u0635\u0629)"},
+        {"one capital in parentheses whose key types a bracket on the Arabic layout is a label; "
+         "one whose key types a letter or a sign there goes with the line",
+         "hg;v]dm )hguvhrK F(\nhgodhv )H( H, )f( rslm )L(",
+         "\u0627\u0644\u0643\u0631\u062F\u064A\u0629 (\u0627\u0644\u0639\u0631\u0627\u0642\u060C "
+         "F)\n\u0627\u0644\u062E\u064A\u0627\u0631 (\u0623) \u0623\u0648 (\u0628) "
+         "\u0642\u0633\u0645\u0629 (/)"},
         {"markup typed on the Arabic layout between Arabic words, the full stop's key before it "
          "too; an Arabic word is no tag's name, and in a line typed there throughout a short "
          "Arabic word goes with it",
