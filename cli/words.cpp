@@ -729,8 +729,12 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
     for (std::size_t begin = 0; begin <= text.size();) {
         const Joiner next = nextJoiner(begin);
         const std::size_t joiner = next.at, joinerSize = next.size;
-        auto joinerAs = [&](bool converted) {
-            return next.slash ? converted ? "/" : Slash : text.substr(joiner, joinerSize);
+        // The part's reading, then the joiner, typed on the layout the part was converted from.
+        auto take = [&](std::string_view read, bool converted) {
+            reading += read;
+            if (joiner < text.size())
+                reading += next.slash && converted ? "/" : text.substr(joiner, joinerSize);
+            begin = joiner + joinerSize;
         };
         const std::string_view piece = text.substr(begin, joiner - begin);
         // The part's Arabic: as typed, or what its keys type there; its parentheses typed with
@@ -743,17 +747,14 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         // Typed on the English layout, an Arabic word of three letters is too often a name
         // ("gdk" is "لين"), unless a mark's key types one of them.
         const bool isArabic =
-            Arabic(arabic).word && (toEnglish || codePoints(arabic) > 3 ||
+            Arabic(arabic).word && (toEnglish || codePoints(arabic) > ShortArabicPart ||
                                     piece.find_first_of(",;'[]./\\`") != std::string_view::npos);
         const std::string english = englishCore(toEnglish ? part : std::string(piece));
         // A part in the other script ("Win" among Arabic typed on the Arabic layout, "وندوز"
         // among ASCII) was typed right: it neither converts nor stays as a word.
         const LetterCount letters = CountLetters(piece);
         if (toEnglish ? letters.arabic == 0 && letters.english > 0 : beyondAscii(piece)) {
-            reading += piece;
-            if (joiner < text.size())
-                reading += text.substr(joiner, joinerSize);
-            begin = joiner + joinerSize;
+            take(piece, false);
             continue;
         }
         // Typed on the Arabic layout, keys that type no Arabic letter there are an English part
@@ -763,10 +764,7 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
             return std::isalpha(static_cast<unsigned char>(c));
         });
         if (toEnglish && letters.arabic == 0 && !readsAsLetters) {
-            reading += part;
-            if (joiner < text.size())
-                reading += joinerAs(converts);
-            begin = joiner + joinerSize;
+            take(part, converts);
             continue;
         }
         bool isEnglish = asEnglish.word || (!toEnglish && isCapitals(english)) ||
@@ -792,19 +790,20 @@ bool WordConverter::HalvesOfTwoLanguages(std::string_view text, LayoutDirection 
         }
         converts = converts || convert;
         stays = stays || !convert;
-        reading += other;
-        if (joiner < text.size())
-            reading += joinerAs(convert);
-        begin = joiner + joinerSize;
+        take(other, convert);
     }
     if (!converts || !stays)
         return false;
     // Not clearly mistyped, and not each part its own way where the line says otherwise (Convert).
+    ReadInParts(token, std::move(reading), shortArabic);
+    return true;
+}
+
+void WordConverter::ReadInParts(Token& token, std::string reading, bool shortArabic) {
     token.english = std::move(reading);
     token.halves = true;
     token.longArabicParts = !shortArabic;
     token.lean = Common;
-    return true;
 }
 
 // The Arabic layout has the slash where the English one has "L": in a word kept in a line typed on
@@ -878,9 +877,7 @@ bool WordConverter::PlaceholderAfterArabic(std::string_view text, Token& token) 
     ConvertText(rest, WholeLayout(LayoutDirection::ToEnglish), placeholder);
     if (beyondAscii(placeholder) || !isPlaceholder(placeholder))
         return false;
-    token.english = std::string(word) + placeholder;
-    token.halves = token.longArabicParts = true;
-    token.lean = Common;
+    ReadInParts(token, std::string(word) + placeholder, false);
     return true;
 }
 
@@ -929,10 +926,7 @@ bool WordConverter::TagsTypedThere(std::string_view text, Token& token) {
     }
     if (!tags || !arabic)
         return false;
-    token.english = std::move(reading);
-    token.halves = true;
-    token.longArabicParts = !shortArabic;
-    token.lean = Common;
+    ReadInParts(token, std::move(reading), shortArabic);
     return true;
 }
 

@@ -105,6 +105,9 @@ class WordConverter {
     bool HalvesOfTwoLanguages(std::string_view text, LayoutDirection way, Token& token);
     bool TagsTypedThere(std::string_view text, Token& token);
     bool PlaceholderAfterArabic(std::string_view text, Token& token);
+    // Gives `token` a reading in parts of both languages; `shortArabic`: one of its Arabic parts
+    // has ShortArabicPart letters or fewer.
+    static void ReadInParts(Token& token, std::string reading, bool shortArabic);
     bool HoldsArabicWord(std::string_view text);
     std::string SlashKeys(std::string_view text);
     void Classify(std::string_view line, Token& token);
