@@ -45,7 +45,7 @@ test: format-check test-native test-sanitize test-fuzz test-windows
 # The conversion tests ran once per implementation; say which, and why one was skipped.
 test-native: native
 	ctest --preset native
-	@for name in portable avx512; do \
+	@for name in portable avx avx512; do \
 		why=$$(KOLVIX_IMPLEMENTATION=$$name build/native/cli/kolvix-convert --to arabic </dev/null 2>&1) \
 			&& echo "implementation $$name: tested" \
 			|| echo "implementation $$name: skipped: $${why#*=}"; \

@@ -43,6 +43,13 @@ bool use(benchmark::State& state) {
     return true;
 }
 
+std::vector<int64_t> implementationArgs() {
+    std::vector<int64_t> args;
+    for (Implementation implementation : Implementations)
+        args.push_back(static_cast<int64_t>(implementation));
+    return args;
+}
+
 void finish(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TextSize));
 }
@@ -94,13 +101,13 @@ void New_ConvertKeys(benchmark::State& state) {
 BENCHMARK(Into_memcpy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 // By direction and implementation.
 BENCHMARK(Into_ConvertKeys)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, implementationArgs()})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK(New_copy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(New_ConvertKeys)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, implementationArgs()})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);

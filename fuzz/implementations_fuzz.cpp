@@ -29,9 +29,11 @@ Results results(std::string_view text) {
             out.resize(static_cast<std::size_t>(ConvertText(text, *map, out.data()) - out.data()));
             r.converted.push_back(std::move(out));
         }
-        std::vector<char> bytes(text.size());
-        ConvertKeys(text, pairs, bytes.data());
-        r.converted.push_back(std::move(bytes));
+        for (const KeyMap* map : {&WholeLayout(to), &pairs}) {
+            std::vector<char> bytes(text.size());
+            ConvertKeys(text, *map, bytes.data());
+            r.converted.push_back(std::move(bytes));
+        }
     }
     r.bad = FirstInvalidUtf8(text);
     std::vector<LineLetters> lines;

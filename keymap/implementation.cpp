@@ -1,24 +1,43 @@
 #include "implementation.h"
 
+#include "avx.h"
 #include "avx512.h"
 
 namespace {
 Implementation fastest() {
-    return Avx512Here() ? Implementation::Avx512 : Implementation::Portable;
+    if (Avx512Here())
+        return Implementation::Avx512;
+    return AvxHere() ? Implementation::Avx : Implementation::Portable;
 }
 } // namespace
 
 Implementation ActiveImplementation = fastest();
 
 const char* NameOf(Implementation implementation) {
-    return implementation == Implementation::Avx512 ? "avx512" : "portable";
+    switch (implementation) {
+    case Implementation::Avx:
+        return "avx";
+    case Implementation::Avx512:
+        return "avx512";
+    default:
+        return "portable";
+    }
 }
 
 const char* WhyNotHere(Implementation implementation) {
-    if (implementation == Implementation::Portable || Avx512Here())
+    switch (implementation) {
+    case Implementation::Avx:
+        if (AvxHere())
+            return nullptr;
+        return AvxBuilt() ? "this processor has no AVX" : "not in this build (x86 only)";
+    case Implementation::Avx512:
+        if (Avx512Here())
+            return nullptr;
+        return Avx512Built() ? "this processor has no AVX-512 VBMI2"
+                             : "not in this build (x86-64 Linux only)";
+    default:
         return nullptr;
-    return Avx512Built() ? "this processor has no AVX-512 VBMI2"
-                         : "not in this build (x86-64 Linux only)";
+    }
 }
 
 void UseImplementation(Implementation implementation) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-enum class Implementation { Portable, Avx512 };
-inline constexpr Implementation Implementations[] = {Implementation::Portable,
+enum class Implementation { Portable, Avx, Avx512 };
+inline constexpr Implementation Implementations[] = {Implementation::Portable, Implementation::Avx,
                                                      Implementation::Avx512};
 
 const char* NameOf(Implementation implementation);

@@ -1,6 +1,7 @@
 // The 33 key pairs, and the tables of a conversion made from a keyboard.
 #include "keymap.h"
 
+#include "avx.h"
 #include "implementation.h"
 #include "language.h"
 
@@ -128,6 +129,9 @@ void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
         Avx512ByteByByte(text, direction.byteTable(), out);
         return;
     }
+    if (AvxInThisBuild && ActiveImplementation == Implementation::Avx &&
+        AvxByteByByte(text, direction.byteTable(), out))
+        return;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     auto* to = reinterpret_cast<unsigned char*>(out);
     const std::size_t n = text.size();

@@ -116,6 +116,11 @@ std::string everything(const std::string& text) {
     for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
         ConvertText(text, *map, all);
         all += '|';
+    }
+    // The whole layout's bytes change in more runs than the pairs'.
+    for (const KeyMap* map :
+         {&EnglishToArabic, &ArabicToEnglish, &WholeLayout(LayoutDirection::ToArabic),
+          &WholeLayout(LayoutDirection::ToEnglish)}) {
         all += ConvertKeys(text, *map);
         all += '|';
     }
@@ -202,11 +207,14 @@ TEST(Implementation, IsChosenByNameOrNotAtAll) {
     EXPECT_EQ(ActiveImplementation, Implementation::Portable);
     const std::optional<std::string> unknown = ChooseImplementation("sse9");
     ASSERT_TRUE(unknown);
-    EXPECT_EQ(*unknown, "'sse9': no such implementation (there are portable, avx512)");
+    EXPECT_EQ(*unknown, "'sse9': no such implementation (there are portable, avx, avx512)");
     EXPECT_EQ(ActiveImplementation, Implementation::Portable) << "an unknown name changes nothing";
-    if (const char* why = WhyNotHere(Implementation::Avx512))
-        EXPECT_EQ(ChooseImplementation("avx512"), std::string("avx512: ") + why);
-    else
-        EXPECT_EQ(ChooseImplementation("avx512"), std::nullopt);
+    for (Implementation implementation : {Implementation::Avx, Implementation::Avx512}) {
+        const std::string name = NameOf(implementation);
+        if (const char* why = WhyNotHere(implementation))
+            EXPECT_EQ(ChooseImplementation(name), name + ": " + why);
+        else
+            EXPECT_EQ(ChooseImplementation(name), std::nullopt);
+    }
     UseImplementation(before);
 }

@@ -136,8 +136,8 @@ unsigned char bySeedPairs(unsigned char byte, const KeyMap& map) {
 } // namespace
 
 TEST(ConvertKeys, EveryLengthAndPositionIsDecidedByItsOwnByte) {
-    // Long texts take the eight-bytes-at-a-time path; its edges and tail must agree with the
-    // byte-by-byte rule at every position.
+    // Long texts go many bytes at a time (two, 16 or 64 by the implementation); the edges and
+    // tail must agree with the byte-by-byte rule at every position.
     std::mt19937 random(1256);
     for (std::size_t length = 0; length < 300; ++length) {
         AnsiString text(length, '\0');

@@ -1,0 +1,125 @@
+// The bytes a table changes are covered by runs of 16 consecutive values; each run is one
+// shuffle of its 16 differences, indexed by the byte's place in the run and zero outside it.
+#include "avx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#if KOLVIX_AVX
+
+#include <immintrin.h>
+
+// The 32-bit Windows stack is aligned to 4 bytes: realign it for the 16-byte spills.
+#if defined(__i386__)
+#define AVX_TARGET __attribute__((target("avx"), force_align_arg_pointer))
+#else
+#define AVX_TARGET __attribute__((target("avx")))
+#endif
+
+namespace {
+
+bool processorHasIt() {
+    // libgcc's check includes the system's saving of the registers (XGETBV).
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+const bool here = processorHasIt();
+
+// More runs than registers to hold them spill in every round; the portable loop is as fast.
+constexpr unsigned MostRuns = 6;
+
+struct Runs {
+    unsigned count = 0;
+    unsigned char start[MostRuns];
+    alignas(16) unsigned char differences[MostRuns][16];
+};
+
+// From the lowest byte the table changes upwards, each run starting at the next one not yet
+// covered. False when more runs are needed than there are.
+bool findRuns(const unsigned char* table, Runs& runs) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (table[byte] == byte)
+            continue;
+        if (runs.count == MostRuns)
+            return false;
+        runs.start[runs.count] = static_cast<unsigned char>(byte);
+        for (unsigned k = 0; k < 16; ++k) {
+            const unsigned at = byte + k;
+            runs.differences[runs.count][k] =
+                at < 256 ? static_cast<unsigned char>(table[at] - at) : 0;
+        }
+        ++runs.count;
+        byte += 15;
+    }
+    return true;
+}
+
+template <unsigned N>
+AVX_TARGET void convert(const unsigned char* from, std::size_t n, const Runs& runs,
+                        unsigned char* to) {
+    __m128i starts[N], differences[N];
+    for (unsigned k = 0; k < N; ++k) {
+        starts[k] = _mm_set1_epi8(static_cast<char>(runs.start[k]));
+        differences[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.differences[k]));
+    }
+    // A byte's place in a run becomes 0x70 to 0x7F, whose low half the shuffle reads; anything
+    // outside the run saturates to 0x80 or more, for which the shuffle gives zero.
+    const __m128i lift = _mm_set1_epi8(0x70);
+    for (std::size_t i = 0; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        __m128i difference = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < N; ++k) {
+            const __m128i place = _mm_adds_epu8(_mm_sub_epi8(bytes, starts[k]), lift);
+            difference = _mm_or_si128(difference, _mm_shuffle_epi8(differences[k], place));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi8(bytes, difference));
+    }
+}
+
+template <unsigned... N>
+void convertBy(std::integer_sequence<unsigned, N...>, const unsigned char* from, std::size_t n,
+               const Runs& runs, unsigned char* to) {
+    ((runs.count == N + 1 ? convert<N + 1>(from, n, runs, to) : void()), ...);
+}
+
+} // namespace
+
+bool AvxBuilt() {
+    return true;
+}
+
+bool AvxHere() {
+    return here;
+}
+
+bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to) {
+    Runs runs;
+    if (!findRuns(table, runs))
+        return false;
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    auto* out = reinterpret_cast<unsigned char*>(to);
+    const std::size_t n = text.size();
+    if (runs.count)
+        convertBy(std::make_integer_sequence<unsigned, MostRuns>(), from, n, runs, out);
+    for (std::size_t i = runs.count ? n - n % 16 : 0; i < n; ++i)
+        out[i] = table[from[i]];
+    return true;
+}
+
+#else
+
+bool AvxBuilt() {
+    return false;
+}
+
+bool AvxHere() {
+    return false;
+}
+
+bool AvxByteByByte(std::string_view, const unsigned char*, char*) {
+    return false;
+}
+
+#endif
