@@ -1,5 +1,6 @@
-// ConvertKeys on 64 MiB of text next to memcpy of the same buffer, and the ratios of the two
-// (medians of seven runs, since the copy's time varies from run to run), in each implementation.
+// ConvertKeys on 64 MiB of text (bytes, and UTF-16 units as the window has them) next to memcpy
+// of the same buffer, and the ratios of the two (medians of seven runs, since the copy's time
+// varies from run to run), in each implementation.
 #include "figure.h"
 #include "implementation.h"
 #include "keymap.h"
@@ -98,10 +99,31 @@ void New_ConvertKeys(benchmark::State& state) {
     finish(state);
 }
 
+// The window's own form: its UTF-16 units (64 MiB of them) converted where they lie, there and
+// back by turns.
+void InPlace_ConvertKeysUtf16(benchmark::State& state) {
+    if (!use(state))
+        return;
+    const AnsiString& sample = sampleText();
+    std::u16string text(sample.begin(), sample.begin() + TextSize / 2);
+    bool there = true;
+    for (auto _ : state) {
+        text = ConvertKeys(std::move(text), there ? EnglishToArabic : ArabicToEnglish);
+        there = !there;
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+
 BENCHMARK(Into_memcpy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 // By direction and implementation.
 BENCHMARK(Into_ConvertKeys)
     ->ArgsProduct({{0, 1}, implementationArgs()})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(InPlace_ConvertKeysUtf16)
+    ->ArgsProduct({{0}, implementationArgs()})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
@@ -133,6 +155,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   "Into_memcpy", ">= 0.5");
             ratio("ConvertKeys ArabicToEnglish into a buffer" + in, "Into_ConvertKeys/1" + arg,
                   "Into_memcpy", ">= 0.5");
+            ratio("ConvertKeys UTF-16 in place, there and back" + in,
+                  "InPlace_ConvertKeysUtf16/0" + arg, "Into_memcpy", ">= 0.5");
             ratio("ConvertKeys EnglishToArabic, new string" + in, "New_ConvertKeys/0" + arg,
                   "New_copy", "-");
             ratio("ConvertKeys ArabicToEnglish, new string" + in, "New_ConvertKeys/1" + arg,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #if KOLVIX_AVX
@@ -33,6 +34,14 @@ struct Runs {
     unsigned count = 0;
     unsigned char start[MostRuns];
     alignas(16) unsigned char differences[MostRuns][16];
+};
+
+// The same for UTF-16 units: each difference's low and high bytes.
+struct UnitRuns {
+    unsigned count = 0;
+    std::uint16_t start[MostRuns];
+    alignas(16) unsigned char low[MostRuns][16];
+    alignas(16) unsigned char high[MostRuns][16];
 };
 
 // From the lowest byte the table changes upwards, each run starting at the next one not yet
@@ -78,10 +87,76 @@ AVX_TARGET void convert(const unsigned char* from, std::size_t n, const Runs& ru
     }
 }
 
+// A unit's distance into a run, from 0 to 15, becomes 0x70 to 0x7F as above; any other, made
+// no more than 0xFF so that packing keeps it, saturates to 0x80 or more.
+template <unsigned N>
+AVX_TARGET void convertUnits(const char16_t* from, std::size_t n, const UnitRuns& runs,
+                             char16_t* to) {
+    __m128i starts[N], low[N], high[N];
+    for (unsigned k = 0; k < N; ++k) {
+        starts[k] = _mm_set1_epi16(static_cast<short>(runs.start[k]));
+        low[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.low[k]));
+        high[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.high[k]));
+    }
+    const __m128i lift = _mm_set1_epi8(0x70), byteMost = _mm_set1_epi16(0xFF);
+    for (std::size_t i = 0; i + 16 <= n; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        __m128i lowBytes = _mm_setzero_si128(), highBytes = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < N; ++k) {
+            const __m128i a = _mm_min_epu16(_mm_sub_epi16(first, starts[k]), byteMost);
+            const __m128i b = _mm_min_epu16(_mm_sub_epi16(second, starts[k]), byteMost);
+            const __m128i place = _mm_adds_epu8(_mm_packus_epi16(a, b), lift);
+            lowBytes = _mm_or_si128(lowBytes, _mm_shuffle_epi8(low[k], place));
+            highBytes = _mm_or_si128(highBytes, _mm_shuffle_epi8(high[k], place));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_add_epi16(first, _mm_unpacklo_epi8(lowBytes, highBytes)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8),
+                         _mm_add_epi16(second, _mm_unpackhi_epi8(lowBytes, highBytes)));
+    }
+}
+
+// Runs over the units the two tables change, as findRuns does for bytes.
+bool findUnitRuns(const char16_t* ascii, const char16_t* block, char16_t blockStart,
+                  UnitRuns& runs) {
+    auto changed = [&](unsigned unit) -> unsigned {
+        if (unit < 0x80)
+            return ascii[unit];
+        if (unit >= blockStart && unit < blockStart + 0x100u)
+            return block[unit - blockStart];
+        return unit;
+    };
+    for (unsigned range : {0u, unsigned{blockStart}}) {
+        for (unsigned unit = range; unit < range + (range ? 0x100u : 0x80u); ++unit) {
+            if (changed(unit) == unit)
+                continue;
+            if (runs.count == MostRuns)
+                return false;
+            runs.start[runs.count] = static_cast<std::uint16_t>(unit);
+            for (unsigned k = 0; k < 16; ++k) {
+                const auto difference = static_cast<std::uint16_t>(changed(unit + k) - (unit + k));
+                runs.low[runs.count][k] = static_cast<unsigned char>(difference);
+                runs.high[runs.count][k] = static_cast<unsigned char>(difference >> 8);
+            }
+            ++runs.count;
+            unit += 15;
+        }
+    }
+    return true;
+}
+
 template <unsigned... N>
 void convertBy(std::integer_sequence<unsigned, N...>, const unsigned char* from, std::size_t n,
                const Runs& runs, unsigned char* to) {
     ((runs.count == N + 1 ? convert<N + 1>(from, n, runs, to) : void()), ...);
+}
+
+template <unsigned... N>
+void convertUnitsBy(std::integer_sequence<unsigned, N...>, const char16_t* from, std::size_t n,
+                    const UnitRuns& runs, char16_t* to) {
+    ((runs.count == N + 1 ? convertUnits<N + 1>(from, n, runs, to) : void()), ...);
 }
 
 } // namespace
@@ -108,6 +183,18 @@ bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to) 
     return true;
 }
 
+std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* ascii,
+                          const char16_t* block, char16_t blockStart, char16_t* to) {
+    UnitRuns runs;
+    if (n < 16 || !findUnitRuns(ascii, block, blockStart, runs))
+        return 0;
+    if (runs.count)
+        convertUnitsBy(std::make_integer_sequence<unsigned, MostRuns>(), from, n, runs, to);
+    else if (from != to)
+        std::memmove(to, from, (n - n % 16) * sizeof(char16_t));
+    return n - n % 16;
+}
+
 #else
 
 bool AvxBuilt() {
@@ -120,6 +207,11 @@ bool AvxHere() {
 
 bool AvxByteByByte(std::string_view, const unsigned char*, char*) {
     return false;
+}
+
+std::size_t AvxUnitByUnit(const char16_t*, std::size_t, const char16_t*, const char16_t*, char16_t,
+                          char16_t*) {
+    return 0;
 }
 
 #endif

@@ -1,8 +1,9 @@
-// The AVX implementation of the byte conversion: a table of 256 bytes looked up 16 bytes at a
-// time with the byte shuffle. Registers of 128 bits only, so it runs on Windows too, where GCC
-// cannot align the stack for wider ones: the window's conversion uses it.
+// The AVX implementation of ConvertKeys: bytes and UTF-16 units looked up 16 at a time with the
+// byte shuffle. Registers of 128 bits only, so it runs on Windows too, where GCC cannot align
+// the stack for wider ones: the window's conversion uses it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Whether this build has the routine, and whether this processor (and its system) runs it.
@@ -19,3 +20,10 @@ bool AvxHere();
 // with nothing written, for a table whose changes spread over more than a few runs of 16 byte
 // values (a keyboard's letters and punctuation take four).
 bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to);
+
+// The UTF-16 units of `text` 16 at a time, written at `to` (which may be `from`): a unit below
+// 0x80 by `ascii`, one of the 256 from `blockStart` by `block`, any other kept. Returns how many
+// it converted, a multiple of 16; the caller converts the rest. None for tables whose changes
+// spread over more than a few runs of 16 values.
+std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* ascii,
+                          const char16_t* block, char16_t blockStart, char16_t* to);

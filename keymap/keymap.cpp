@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 constexpr std::array<KeyPair, 33> KeyPairs{{
     {'\'', 0xD8, u'\u0637'}, // TAH
@@ -124,6 +125,14 @@ const std::uint16_t* KeyMap::pairTable() const {
     return pairs_.get();
 }
 
+std::size_t KeyMap::applyFast(const char16_t* text, std::size_t n, char16_t* to) const {
+    // AVX-512 has no routine of its own for units; its processors have AVX's.
+    if (AvxInThisBuild && ActiveImplementation != Implementation::Portable)
+        return AvxUnitByUnit(text, n, ascii_.data(), arabicBlock_.data(),
+                             static_cast<char16_t>(ArabicBlockStart), to);
+    return 0;
+}
+
 void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
     if (Avx512InThisBuild && ActiveImplementation == Implementation::Avx512) {
         Avx512ByteByByte(text, direction.byteTable(), out);
@@ -160,7 +169,13 @@ AnsiString ConvertKeys(const AnsiString& text, const KeyMap& direction) {
 
 namespace {
 template <typename String> void convertUnits(String& text, const KeyMap& direction) {
-    for (auto& unit : text) {
+    std::size_t done = 0;
+    if constexpr (sizeof(typename String::value_type) == sizeof(char16_t)) {
+        // Windows' wchar_t holds UTF-16 units too; the routine reads and writes them as bytes.
+        auto* units = reinterpret_cast<char16_t*>(text.data());
+        done = direction.applyFast(units, text.size(), units);
+    }
+    for (auto& unit : std::span(text).subspan(done)) {
         // A unit outside 16 bits (wchar_t on Linux) is never a key character.
         if (static_cast<std::uint32_t>(unit) <= 0xFFFF)
             unit = static_cast<typename String::value_type>(
@@ -182,6 +197,11 @@ std::wstring ConvertKeys(const std::wstring& text, const KeyMap& direction) {
 }
 
 std::wstring ConvertKeys(std::wstring&& text, const KeyMap& direction) {
+    convertUnits(text, direction);
+    return std::move(text);
+}
+
+std::u16string ConvertKeys(std::u16string&& text, const KeyMap& direction) {
     convertUnits(text, direction);
     return std::move(text);
 }

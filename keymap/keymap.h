@@ -49,6 +49,9 @@ class KeyMap {
     const std::uint16_t* pairTable() const;
     // The keys' characters of ASCII and the Arabic block, a UTF-16 unit at a time.
     char16_t apply(char16_t unit) const;
+    // The units of `text` from the start, many at a time where the implementation in use can;
+    // returns how many it converted.
+    std::size_t applyFast(const char16_t* text, std::size_t n, char16_t* to) const;
 
     // The UTF-8 tables; built on first use, by the programs that convert UTF-8.
     struct Utf8 {
@@ -117,3 +120,4 @@ std::u16string ConvertKeys(const std::u16string& text, const KeyMap& direction);
 std::wstring ConvertKeys(const std::wstring& text, const KeyMap& direction);
 // A text nobody else holds is converted where it lies: one copy of a long text fewer.
 std::wstring ConvertKeys(std::wstring&& text, const KeyMap& direction);
+std::u16string ConvertKeys(std::u16string&& text, const KeyMap& direction);

@@ -117,6 +117,19 @@ std::string everything(const std::string& text) {
         ConvertText(text, *map, all);
         all += '|';
     }
+    // The same characters as UTF-16 units.
+    std::u16string units;
+    for (char32_t code : decode(text).codes) {
+        if (code > 0xFFFF)
+            units += {static_cast<char16_t>(0xD7C0 + (code >> 10)),
+                      static_cast<char16_t>(0xDC00 | (code & 0x3FF))};
+        else
+            units += static_cast<char16_t>(code);
+    }
+    for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish})
+        for (char16_t unit : ConvertKeys(units, *map))
+            AppendUtf8(unit, all);
+    all += '|';
     // The whole layout's bytes change in more runs than the pairs'.
     for (const KeyMap* map :
          {&EnglishToArabic, &ArabicToEnglish, &WholeLayout(LayoutDirection::ToArabic),

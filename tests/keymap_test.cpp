@@ -170,6 +170,45 @@ TEST(ConvertKeysUtf16, MapsTheKeysAndKeepsEveryOtherUnit) {
     EXPECT_EQ(ConvertKeys(loneSurrogates, ArabicToEnglish), loneSurrogates);
 }
 
+namespace {
+// What the seed pairs make of a UTF-16 unit.
+char16_t bySeedPairs(char16_t unit, const KeyMap& map) {
+    for (const KeyPair& pair : KeyPairs) {
+        if (&map == &EnglishToArabic && pair.english == unit)
+            return pair.unicode;
+        if (&map == &ArabicToEnglish && pair.unicode == unit)
+            return pair.english;
+    }
+    return unit;
+}
+} // namespace
+
+TEST(ConvertKeysUtf16, EveryLengthAndPositionIsDecidedByItsOwnUnit) {
+    // Units of both sides, their neighbours, and the edges of the ranges the tables cover.
+    std::mt19937 random(1256);
+    const std::u16string others = {0x007F, 0x0080, 0x05FF, 0x0700, 0x0627, 0x0670,
+                                   0xD83D, 0xFFFF, 0x0061, 0x0161, 0x0661, 0xFEFB};
+    for (std::size_t length = 0; length < 300; ++length) {
+        std::u16string text(length, u'\0');
+        for (char16_t& unit : text) {
+            const unsigned pick = random();
+            unit = pick % 3 == 0   ? static_cast<char16_t>(0x20 + pick / 3 % 0x60)
+                   : pick % 3 == 1 ? static_cast<char16_t>(0x600 + pick / 3 % 0x100)
+                                   : others[pick / 3 % others.size()];
+        }
+        for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
+            // The window converts its wide string where it lies.
+            const std::u16string result = ConvertKeys(text, *map);
+            const std::wstring wide = ConvertKeys(std::wstring(text.begin(), text.end()), *map);
+            ASSERT_EQ(result.size(), length);
+            ASSERT_EQ(std::u16string(wide.begin(), wide.end()), result);
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(result[i], bySeedPairs(text[i], *map))
+                    << "length " << length << " position " << i;
+        }
+    }
+}
+
 TEST(ConvertKeysUtf16, WideStringsAgreeWithUtf16) {
     const std::u16string text = u"hello \u0627\u0644 \U0001F600";
     const std::wstring wide(text.begin(), text.end());
