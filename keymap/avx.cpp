@@ -25,7 +25,6 @@ bool processorHasIt() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 }
-const bool here = processorHasIt();
 
 // More runs than registers to hold them spill in every round; the portable loop is as fast.
 constexpr unsigned MostRuns = 6;
@@ -166,6 +165,9 @@ bool AvxBuilt() {
 }
 
 bool AvxHere() {
+    // Asked on first use: the choice of implementation is made while the program starts, when
+    // a variable of another file may not have been set yet.
+    static const bool here = processorHasIt();
     return here;
 }
 

@@ -26,7 +26,6 @@ bool processorHasThem() {
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
-const bool here = processorHasThem();
 } // namespace
 
 bool Avx512Built() {
@@ -34,6 +33,9 @@ bool Avx512Built() {
 }
 
 bool Avx512Here() {
+    // Asked on first use: the choice of implementation is made while the program starts, when
+    // a variable of another file may not have been set yet.
+    static const bool here = processorHasThem();
     return here;
 }
 

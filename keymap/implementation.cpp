@@ -3,15 +3,13 @@
 #include "avx.h"
 #include "avx512.h"
 
-namespace {
-Implementation fastest() {
+Implementation Fastest() {
     if (Avx512Here())
         return Implementation::Avx512;
     return AvxHere() ? Implementation::Avx : Implementation::Portable;
 }
-} // namespace
 
-Implementation ActiveImplementation = fastest();
+Implementation ActiveImplementation = Fastest();
 
 const char* NameOf(Implementation implementation) {
     switch (implementation) {

@@ -12,6 +12,8 @@ inline constexpr Implementation Implementations[] = {Implementation::Portable, I
                                                      Implementation::Avx512};
 
 const char* NameOf(Implementation implementation);
+// The fastest this processor runs, which is in use from the start.
+Implementation Fastest();
 // Why this build or processor cannot run it, or nullptr when it can.
 const char* WhyNotHere(Implementation implementation);
 

@@ -15,6 +15,12 @@ constexpr int Skipped = 77;
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Checked before anything runs: the choice is made while the program starts.
+    if (ActiveImplementation != Fastest()) {
+        std::printf("%s was in use at the start, not the fastest here (%s)\n",
+                    NameOf(ActiveImplementation), NameOf(Fastest()));
+        return 1;
+    }
     if (const char* name = std::getenv("KOLVIX_IMPLEMENTATION"); name && *name) {
         for (Implementation implementation : Implementations) {
             if (name != std::string_view(NameOf(implementation)))
