@@ -26,7 +26,8 @@ bool processorHasIt() {
     return __builtin_cpu_supports("avx");
 }
 
-// More runs than registers to hold them spill in every round; the portable loop is as fast.
+// Six runs and their differences fill x86-64's registers; a table needing more goes the portable
+// way.
 constexpr unsigned MostRuns = 6;
 
 struct Runs {
