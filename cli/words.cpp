@@ -22,6 +22,9 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// No layout types it; it tells of Arabic around it (the left-to-right mark, of English).
+constexpr char32_t RightToLeftMark = 0x200F;
+
 // Marks that set the direction of text, and joiners: invisible, at either end of a word.
 bool isFormatMark(char32_t code) {
     return code >= 0x200B && code <= 0x200F;
@@ -313,6 +316,9 @@ bool vowelMarkThenDigits(std::string_view text) {
            std::any_of(text.begin(), text.end(), isDigit);
 }
 
+constexpr std::string_view TatweelUtf8 = "\u0640";
+constexpr std::string_view Ellipsis = "\u2026";
+
 // A capital typed on the Arabic layout where it types no letter that starts Arabic words, then
 // digits: a paper size or a cell ("}10" is "C10", "لآ4" is "B4").
 bool capitalKeyThenDigits(std::string_view text) {
@@ -321,7 +327,7 @@ bool capitalKeyThenDigits(std::string_view text) {
         !std::all_of(text.begin() + digits, text.end(), isDigit))
         return false;
     const std::string_view key = text.substr(0, digits);
-    return key == "}" || key == "]" || key == "\u0640" || key == "\u0644\u0622" ||
+    return key == "}" || key == "]" || key == TatweelUtf8 || key == "\u0644\u0622" ||
            key == "\u0644\u0623" || key == "\u0644\u0625";
 }
 
@@ -361,20 +367,17 @@ std::size_t codePoints(std::string_view text) {
     return count;
 }
 
-constexpr std::string_view TatweelUtf8 = "\u0640";
-constexpr std::string_view Ellipsis = "\u2026";
-
 // Whether any byte is beyond ASCII: a character the Arabic layout typed, or no UTF-8.
 bool beyondAscii(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// ASCII, and perhaps the right-to-left mark, which no layout types and which tells of Arabic
-// around it (the left-to-right mark tells of English).
+// ASCII, and perhaps the right-to-left mark.
 bool asciiInArabic(std::string_view text) {
-    return !beyondAscii(text) ||
-           everyCharacter(text, [](char32_t code) { return code < 0x80 || code == 0x200F; });
+    return !beyondAscii(text) || everyCharacter(text, [](char32_t code) {
+        return code < 0x80 || code == RightToLeftMark;
+    });
 }
 
 // The word that the keys of `text` type on the other layout, inside its punctuation.
@@ -1361,8 +1364,9 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
             continue;
         // Full stops are Arabic's own too, typed with Shift there: ". " and "..." were meant so,
         // not as the letter on their key ("ززز").
-        if (side->way == LayoutDirection::ToArabic &&
-            everyCharacter(text, [](char32_t code) { return code == '.' || code == 0x200F; }))
+        if (side->way == LayoutDirection::ToArabic && everyCharacter(text, [](char32_t code) {
+                return code == '.' || code == RightToLeftMark;
+            }))
             continue;
         token.convert = true;
         token.way = side->way;
@@ -1616,8 +1620,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
-            TypedRightAfterAll(token, line))
+        if (token.convert && TypedRightAfterAll(token, line))
             token.convert = false;
         if (!token.convert && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
