@@ -583,6 +583,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "ok thanks, send me the pdf please: the url, wifi, json api and usb",
          "ok thanks, send me "
          "the pdf please: the url, wifi, json api and usb"},
+        {"so do chat abbreviations that read as Arabic ones ('ur' is also a word there)",
+         "wtf, ikr: ur gf and the bt otp", "wtf, ikr: ur gf and the bt otp"},
         {"and typed on the Arabic layout they come back",
          "\u062E\u0646 \u0641\u0627\u0634"
          "\u0649\u0646\u0633",
