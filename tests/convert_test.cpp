@@ -585,6 +585,9 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "the pdf please: the url, wifi, json api and usb"},
         {"so do chat abbreviations that read as Arabic ones ('ur' is also a word there)",
          "wtf, ikr: ur gf and the bt otp", "wtf, ikr: ur gf and the bt otp"},
+        {"and everyday Arabic words of chat typed right ('\u064A\u0644\u0627' is also 'db')",
+         "\u064A\u0644\u0627 \u0647\u064A\u0643 \u0634\u0648 \u0647\u0647\u0647\u0647",
+         "\u064A\u0644\u0627 \u0647\u064A\u0643 \u0634\u0648 \u0647\u0647\u0647\u0647"},
         {"and typed on the Arabic layout they come back",
          "\u062E\u0646 \u0641\u0627\u0634"
          "\u0649\u0646\u0633",
