@@ -290,6 +290,10 @@ OutputFile::OutputFile(const std::string& name) {
     }
 }
 
+bool OutputFile::KeepTemporary(std::FILE*) {
+    return true; // here the signals' handler removes it
+}
+
 OutputFile::~OutputFile() {
     if (file_)
         std::fclose(file_);
@@ -346,6 +350,14 @@ bool OutputFile::PutInPlace() {
     return true;
 }
 #else
+namespace {
+bool deleteOnClose(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+} // namespace
+
 OutputFile::OutputFile(const std::string& name) : target_(name) {
     const std::wstring path = Wide(name);
     // A device (NUL, CON) or a pipe is written directly; a file on disk is replaced.
@@ -369,8 +381,8 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
     for (unsigned attempt = 0; attempt < 100 && !file_; ++attempt) {
         temporary_ = target_ + ".kolvix-" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(attempt);
-        const HANDLE made = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE made = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE | DELETE, 0,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (made == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
@@ -378,6 +390,9 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
             Fail(GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT);
             return;
         }
+        // Deleted when its handle closes until Commit keeps it: Ctrl+C, a closed console or
+        // an ended process runs no destructor.
+        deleteOnClose(made, true);
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(made), _O_BINARY);
         file_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
         if (!file_) {
@@ -402,6 +417,11 @@ OutputFile::~OutputFile() {
         DeleteFileW(Wide(temporary_).c_str());
 }
 
+bool OutputFile::KeepTemporary(std::FILE* file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return deleteOnClose(handle, false);
+}
+
 bool OutputFile::PutInPlace() {
     if (MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -422,6 +442,11 @@ bool OutputFile::Commit() {
         const int error = errno ? errno : EIO;
         std::fclose(file);
         Fail(error);
+        return false;
+    }
+    if (!temporary_.empty() && !KeepTemporary(file)) {
+        std::fclose(file);
+        Fail(EIO);
         return false;
     }
     if (std::fclose(file) != 0) {

@@ -57,6 +57,8 @@ class OutputFile {
     // Moves or copies the finished temporary file to the target; false with Error() set.
     bool PutInPlace();
     bool CopyInto(); // POSIX: for a file with more than one name
+    // Windows: the temporary file, deleted when closed until now, is kept; false if it cannot be.
+    bool KeepTemporary(std::FILE* file);
 
     std::string target_;     // where the output ends up: the link's target, if a link
     std::string temporary_;  // empty when writing directly

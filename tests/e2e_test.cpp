@@ -1,10 +1,15 @@
-// Kolvix.exe started as its own process and used from outside, as a person would.
+// Kolvix.exe started as its own process and used from outside, as a person would; and
+// kolvix-convert.exe ended from outside.
 #include "win/remote.h"
 #include "win/testing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,4 +123,55 @@ TEST(Program, CarriesTheCommonControlsManifestAndItsTwoIcons) {
     EXPECT_EQ(iconImages(program, L"MAINICON"), programIcon);
     EXPECT_EQ(iconImages(program, L"TFORM1_ICON"), windowIcon);
     FreeLibrary(program);
+}
+
+// kolvix-convert.exe ended from outside while it writes a file (Ctrl+C, a closed console, the
+// task manager): the old file stays and no temporary file is left beside it.
+TEST(KolvixConvert, AnEndedRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("kolvix-convert-ended-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path out = folder / "out.txt";
+    std::ofstream(out, std::ios::binary) << "the old output";
+
+    // Its input, a pipe kept open, so that it waits with its output half written.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+    SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = read;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    const std::wstring program = BuiltProgram(L"..\\cli\\kolvix-convert.exe");
+    std::wstring commandLine = L"\"" + program + L"\" --by lines -o \"" + out.wstring() + L"\"";
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &child));
+    CloseHandle(read);
+    DWORD written = 0;
+    WriteFile(write, "hgsghl\r\n", 8, &written, nullptr);
+
+    auto files = [&folder] {
+        return std::distance(std::filesystem::directory_iterator(folder),
+                             std::filesystem::directory_iterator());
+    };
+    for (int waited = 0; files() < 2 && waited < 200; ++waited)
+        Sleep(50);
+    EXPECT_EQ(files(), 2) << "its temporary file, beside the output";
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 10000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(write);
+
+    EXPECT_EQ(files(), 1);
+    std::ifstream kept(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old output");
+    kept.close();
+    std::filesystem::remove_all(folder);
 }
