@@ -392,7 +392,7 @@ OutputFile::OutputFile(const std::string& name) : target_(name) {
         }
         // Deleted when its handle closes until Commit keeps it: Ctrl+C, a closed console or
         // an ended process runs no destructor.
-        deleteOnClose(made, true);
+        goesWhenClosed_ = deleteOnClose(made, true);
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(made), _O_BINARY);
         file_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
         if (!file_) {
@@ -418,6 +418,8 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::KeepTemporary(std::FILE* file) {
+    if (!goesWhenClosed_) // a file system without it: only an error removes the file
+        return true;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     return deleteOnClose(handle, false);
 }

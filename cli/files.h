@@ -60,9 +60,10 @@ class OutputFile {
     // Windows: the temporary file, deleted when closed until now, is kept; false if it cannot be.
     bool KeepTemporary(std::FILE* file);
 
-    std::string target_;     // where the output ends up: the link's target, if a link
-    std::string temporary_;  // empty when writing directly
-    bool intoPlace_ = false; // written into the target on Commit, not renamed over it
+    std::string target_;          // where the output ends up: the link's target, if a link
+    std::string temporary_;       // empty when writing directly
+    bool intoPlace_ = false;      // written into the target on Commit, not renamed over it
+    bool goesWhenClosed_ = false; // Windows: the system deletes the temporary file when closed
     std::FILE* file_ = nullptr;
     std::string error_, warning_;
 };
