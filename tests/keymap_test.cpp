@@ -123,15 +123,16 @@ TEST(ConvertKeys, OneSidedTextRoundTripsAndMixedTextDoesNot) {
 }
 
 namespace {
-// What the seed pairs make of a byte, looked up in them.
-unsigned char bySeedPairs(unsigned char byte, const KeyMap& map) {
+// What the seed pairs make of a Windows-1256 byte or a UTF-16 unit, looked up in them.
+template <typename Unit> Unit bySeedPairs(Unit unit, const KeyMap& map) {
     for (const KeyPair& pair : KeyPairs) {
-        if (&map == &EnglishToArabic && pair.english == byte)
-            return pair.arabic;
-        if (&map == &ArabicToEnglish && pair.arabic == byte)
+        const Unit arabic = sizeof(Unit) == 1 ? Unit(pair.arabic) : Unit(pair.unicode);
+        if (&map == &EnglishToArabic && pair.english == unit)
+            return arabic;
+        if (&map == &ArabicToEnglish && arabic == unit)
             return pair.english;
     }
-    return byte;
+    return unit;
 }
 } // namespace
 
@@ -169,19 +170,6 @@ TEST(ConvertKeysUtf16, MapsTheKeysAndKeepsEveryOtherUnit) {
     EXPECT_EQ(converted, (std::u16string{0xD83D, 0x0634, 0xDE00, 0xFFFF, 0x06FF, 0x0700}));
     EXPECT_EQ(ConvertKeys(loneSurrogates, ArabicToEnglish), loneSurrogates);
 }
-
-namespace {
-// What the seed pairs make of a UTF-16 unit.
-char16_t bySeedPairs(char16_t unit, const KeyMap& map) {
-    for (const KeyPair& pair : KeyPairs) {
-        if (&map == &EnglishToArabic && pair.english == unit)
-            return pair.unicode;
-        if (&map == &ArabicToEnglish && pair.unicode == unit)
-            return pair.english;
-    }
-    return unit;
-}
-} // namespace
 
 TEST(ConvertKeysUtf16, EveryLengthAndPositionIsDecidedByItsOwnUnit) {
     // Units of both sides, their neighbours, and the edges of the ranges the tables cover.
