@@ -1620,7 +1620,10 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         std::memcpy(to, line.data() + at, token.begin - at); // the space before it
         to += token.begin - at;
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
-        if (token.convert && TypedRightAfterAll(token, line))
+        // Its first tests again, inline: most converted words are clearly mistyped, and a call
+        // for each costs nearly a hundredth of the whole.
+        if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
+            TypedRightAfterAll(token, line))
             token.convert = false;
         if (!token.convert && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
