@@ -44,24 +44,29 @@ struct UnitRuns {
     alignas(16) unsigned char high[MostRuns][16];
 };
 
-// From the lowest byte the table changes upwards, each run starting at the next one not yet
-// covered. False when more runs are needed than there are.
-bool findRuns(const unsigned char* table, Runs& runs) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        if (table[byte] == byte)
+// Covers the values from `first` to before `last` that `changed` moves with runs of 16, from the
+// lowest upwards, each starting at the next one not yet covered; `keep(run, start)` records one.
+// False when more runs are needed than there are.
+template <typename Changed, typename Keep>
+bool coverChanges(unsigned first, unsigned last, unsigned& count, Changed changed, Keep keep) {
+    for (unsigned value = first; value < last; ++value) {
+        if (changed(value) == value)
             continue;
-        if (runs.count == MostRuns)
+        if (count == MostRuns)
             return false;
-        runs.start[runs.count] = static_cast<unsigned char>(byte);
-        for (unsigned k = 0; k < 16; ++k) {
-            const unsigned at = byte + k;
-            runs.differences[runs.count][k] =
-                at < 256 ? static_cast<unsigned char>(table[at] - at) : 0;
-        }
-        ++runs.count;
-        byte += 15;
+        keep(count++, value);
+        value += 15;
     }
     return true;
+}
+
+bool findRuns(const unsigned char* table, Runs& runs) {
+    auto changed = [table](unsigned byte) { return byte < 256 ? unsigned{table[byte]} : byte; };
+    return coverChanges(0, 256, runs.count, changed, [&](unsigned run, unsigned start) {
+        runs.start[run] = static_cast<unsigned char>(start);
+        for (unsigned k = 0; k < 16; ++k)
+            runs.differences[run][k] = static_cast<unsigned char>(changed(start + k) - (start + k));
+    });
 }
 
 template <unsigned N>
@@ -118,7 +123,7 @@ AVX_TARGET void convertUnits(const char16_t* from, std::size_t n, const UnitRuns
     }
 }
 
-// Runs over the units the two tables change, as findRuns does for bytes.
+// Runs over the units the two tables change.
 bool findUnitRuns(const char16_t* ascii, const char16_t* block, char16_t blockStart,
                   UnitRuns& runs) {
     auto changed = [&](unsigned unit) -> unsigned {
@@ -128,42 +133,27 @@ bool findUnitRuns(const char16_t* ascii, const char16_t* block, char16_t blockSt
             return block[unit - blockStart];
         return unit;
     };
-    for (unsigned range : {0u, unsigned{blockStart}}) {
-        for (unsigned unit = range; unit < range + (range ? 0x100u : 0x80u); ++unit) {
-            if (changed(unit) == unit)
-                continue;
-            if (runs.count == MostRuns)
-                return false;
-            runs.start[runs.count] = static_cast<std::uint16_t>(unit);
-            for (unsigned k = 0; k < 16; ++k) {
-                const auto difference = static_cast<std::uint16_t>(changed(unit + k) - (unit + k));
-                runs.low[runs.count][k] = static_cast<unsigned char>(difference);
-                runs.high[runs.count][k] = static_cast<unsigned char>(difference >> 8);
-            }
-            ++runs.count;
-            unit += 15;
+    auto keep = [&](unsigned run, unsigned start) {
+        runs.start[run] = static_cast<std::uint16_t>(start);
+        for (unsigned k = 0; k < 16; ++k) {
+            const auto difference = static_cast<std::uint16_t>(changed(start + k) - (start + k));
+            runs.low[run][k] = static_cast<unsigned char>(difference);
+            runs.high[run][k] = static_cast<unsigned char>(difference >> 8);
         }
+    };
+    return coverChanges(0, 0x80, runs.count, changed, keep) &&
+           coverChanges(blockStart, blockStart + 0x100u, runs.count, changed, keep);
+}
+
+// Calls `convert.template operator()<count>()`: the kernels hold a fixed number of runs.
+template <typename Convert> void byRuns(unsigned count, Convert convert) {
+    [&]<unsigned... N>(std::integer_sequence<unsigned, N...>) {
+        ((count == N + 1 ? convert.template operator()<N + 1>() : void()), ...);
     }
-    return true;
-}
-
-template <unsigned... N>
-void convertBy(std::integer_sequence<unsigned, N...>, const unsigned char* from, std::size_t n,
-               const Runs& runs, unsigned char* to) {
-    ((runs.count == N + 1 ? convert<N + 1>(from, n, runs, to) : void()), ...);
-}
-
-template <unsigned... N>
-void convertUnitsBy(std::integer_sequence<unsigned, N...>, const char16_t* from, std::size_t n,
-                    const UnitRuns& runs, char16_t* to) {
-    ((runs.count == N + 1 ? convertUnits<N + 1>(from, n, runs, to) : void()), ...);
+    (std::make_integer_sequence<unsigned, MostRuns>());
 }
 
 } // namespace
-
-bool AvxBuilt() {
-    return true;
-}
 
 bool AvxHere() {
     // Asked on first use: the choice of implementation is made while the program starts, when
@@ -179,8 +169,7 @@ bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to) 
     const auto* from = reinterpret_cast<const unsigned char*>(text.data());
     auto* out = reinterpret_cast<unsigned char*>(to);
     const std::size_t n = text.size();
-    if (runs.count)
-        convertBy(std::make_integer_sequence<unsigned, MostRuns>(), from, n, runs, out);
+    byRuns(runs.count, [&]<unsigned N>() { convert<N>(from, n, runs, out); });
     for (std::size_t i = runs.count ? n - n % 16 : 0; i < n; ++i)
         out[i] = table[from[i]];
     return true;
@@ -191,18 +180,13 @@ std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* a
     UnitRuns runs;
     if (n < 16 || !findUnitRuns(ascii, block, blockStart, runs))
         return 0;
-    if (runs.count)
-        convertUnitsBy(std::make_integer_sequence<unsigned, MostRuns>(), from, n, runs, to);
-    else if (from != to)
+    byRuns(runs.count, [&]<unsigned N>() { convertUnits<N>(from, n, runs, to); });
+    if (!runs.count && from != to)
         std::memmove(to, from, (n - n % 16) * sizeof(char16_t));
     return n - n % 16;
 }
 
 #else
-
-bool AvxBuilt() {
-    return false;
-}
 
 bool AvxHere() {
     return false;

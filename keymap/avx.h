@@ -13,7 +13,6 @@ inline constexpr bool AvxInThisBuild = true;
 #else
 inline constexpr bool AvxInThisBuild = false;
 #endif
-bool AvxBuilt();
 bool AvxHere();
 
 // Every byte of `text` by a table of 256, written at `to` (which may be text.data()). False,

@@ -28,10 +28,6 @@ bool processorHasThem() {
 }
 } // namespace
 
-bool Avx512Built() {
-    return true;
-}
-
 bool Avx512Here() {
     // Asked on first use: the choice of implementation is made while the program starts, when
     // a variable of another file may not have been set yet.
@@ -299,10 +295,6 @@ void Avx512ByteByByte(std::string_view text, const unsigned char* table, char* t
 }
 
 #else
-
-bool Avx512Built() {
-    return false;
-}
 
 bool Avx512Here() {
     return false;

@@ -19,7 +19,6 @@ inline constexpr bool Avx512InThisBuild = true;
 #else
 inline constexpr bool Avx512InThisBuild = false;
 #endif
-bool Avx512Built();
 bool Avx512Here();
 
 // Towards Arabic: what each ASCII byte becomes, one to four bytes: byte k of what c becomes is

@@ -27,12 +27,12 @@ const char* WhyNotHere(Implementation implementation) {
     case Implementation::Avx:
         if (AvxHere())
             return nullptr;
-        return AvxBuilt() ? "this processor has no AVX" : "not in this build (x86 only)";
+        return AvxInThisBuild ? "this processor has no AVX" : "not in this build (x86 only)";
     case Implementation::Avx512:
         if (Avx512Here())
             return nullptr;
-        return Avx512Built() ? "this processor has no AVX-512 VBMI2"
-                             : "not in this build (x86-64 Linux only)";
+        return Avx512InThisBuild ? "this processor has no AVX-512 VBMI2"
+                                 : "not in this build (x86-64 Linux only)";
     default:
         return nullptr;
     }
