@@ -121,7 +121,7 @@ soak: win32
 # Each fuzzer for FUZZ_SECONDS, keeping what it learns in build/fuzz/corpus.
 FUZZ_SECONDS ?= 300
 fuzz: fuzzers
-	@for target in keymap layout words wide stream; do \
+	@for target in keymap layout words implementations stream; do \
 		mkdir -p build/fuzz/corpus/$$target; \
 		echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
 		build/fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
