@@ -69,8 +69,13 @@ template <typename F> constexpr Bytes64 bytesBy(F f) {
 constexpr Bytes64 widenSlot = bytesBy([](int slot) { return (slot & 3) * 16 + (slot >> 2); });
 constexpr Bytes64 widenInput = bytesBy([](int slot) { return slot >> 2; });
 constexpr Bytes64 widenByte = bytesBy([](int slot) { return slot & 3; });
-// Slot 2j holds what the character at j becomes, slot 2j + 1 its second byte when kept.
+// Slot 2j holds byte j of one register, slot 2j + 1 byte j of another: towards English what
+// the character at j becomes and its second byte when kept, towards Arabic the two bytes of
+// what byte j becomes.
 constexpr Bytes64 narrowSlot = bytesBy([](int slot) { return (slot & 1) * 64 + (slot >> 1); });
+// The same for j from 32.
+constexpr Bytes64 narrowHighSlot =
+    bytesBy([](int slot) { return (slot & 1) * 64 + 32 + (slot >> 1); });
 
 // A 128-entry table looked up by the low seven bits of each byte of `index`.
 struct Table128 {
@@ -87,14 +92,31 @@ AVX512_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTabl
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
-                  byteOf = load64(widenByte.bytes);
+                  byteOf = load64(widenByte.bytes), pairSlot = load64(narrowSlot.bytes);
+    const __m512i two = _mm512_set1_epi8(2), one = _mm512_set1_epi8(1);
     std::size_t i = 0;
-    // Sixteen bytes at a time, and what is left at the end.
     while (i < text.size()) {
-        const std::size_t count = std::min<std::size_t>(16, text.size() - i);
-        const __m128i in = _mm512_castsi512_si128(loadUpTo(text, i, count));
-        if (_mm_movemask_epi8(in) != 0)
+        // Thirty-two bytes at a time while each becomes one or two bytes (letters, digits,
+        // punctuation): the first two tables and the lengths are all it takes.
+        const std::size_t wide = std::min<std::size_t>(32, text.size() - i);
+        const __m512i in32 = loadUpTo(text, i, wide);
+        if (_mm512_movepi8_mask(in32) != 0)
             break;
+        const __mmask64 window = lowBits(wide);
+        const __m512i lengths32 = length(in32);
+        if ((_mm512_cmpgt_epu8_mask(lengths32, two) & window) == 0) {
+            const __mmask64 used =
+                _pdep_u64(_mm512_cmpge_epu8_mask(lengths32, one) & window, 0x5555555555555555u) |
+                _pdep_u64(_mm512_cmpeq_epi8_mask(lengths32, two) & window, 0xAAAAAAAAAAAAAAAAu);
+            const __m512i slots = _mm512_permutex2var_epi8(byte0(in32), pairSlot, byte1(in32));
+            _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
+            to += _mm_popcnt_u64(used);
+            i += wide;
+            continue;
+        }
+        // Otherwise sixteen bytes, each through the four tables.
+        const std::size_t count = std::min<std::size_t>(16, wide);
+        const __m128i in = _mm512_castsi512_si128(in32);
         // The input in each quarter: the quarters look it up in their own tables.
         const __m512i input = _mm512_broadcast_i32x4(in);
         const __m512i quarters = _mm512_mask_blend_epi64(
@@ -119,43 +141,29 @@ AVX512_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTa
     const __m512i lamMark = _mm512_set1_epi8(Avx512ToEnglishTable::LamMark);
     const __m512i lam = _mm512_set1_epi8(static_cast<char>(table.lam));
     const __m512i blockLead = _mm512_set1_epi8(static_cast<char>(language::BlockLead));
-    const __m512i lamFirst = _mm512_set1_epi8(static_cast<char>(language::LeadOf(language::Lam)));
-    const __m512i lamSecond =
-        _mm512_set1_epi8(static_cast<char>(language::SecondOf(language::Lam)));
     const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
     const __m512i cont = _mm512_set1_epi8(static_cast<char>(0x80));
     const __m512i low2 = _mm512_set1_epi8(3);
     const __m512i low6 = _mm512_set1_epi8(0x3F);
-    const __m512i slotOf = load64(narrowSlot.bytes);
-    std::size_t i = 0;
-    // Characters starting in the 32 bytes at i, or in what is left at the end; a character may
-    // run on by a byte, an alef after LAM by three.
+    const __m512i lowSlots = load64(narrowSlot.bytes), highSlots = load64(narrowHighSlot.bytes);
+    // Sixty-four bytes at a time, whatever they hold, so that the next window's bytes are loaded
+    // while this one is converted. A character may run on past the window by a byte, LAM and its
+    // alef by three: the next window leaves out the bytes this one took (`carried`).
+    std::size_t i = 0, carried = 0;
     while (i < text.size()) {
-        const __m512i b = loadUpTo(text, i, 32), next = loadUpTo(text, i + 1, 32),
-                      after = loadUpTo(text, i + 2, 32), third = loadUpTo(text, i + 3, 32);
-        const std::size_t count = std::min<std::size_t>(32, text.size() - i);
-        const __mmask64 window = lowBits(count);
+        const __m512i b = loadUpTo(text, i, 64), next = loadUpTo(text, i + 1, 64),
+                      after = loadUpTo(text, i + 2, 64), third = loadUpTo(text, i + 3, 64);
+        const __mmask64 window =
+            lowBits(std::min<std::size_t>(64, text.size() - i)) & ~lowBits(carried);
         const __mmask64 asciiBytes = _mm512_cmplt_epu8_mask(b, cont) & window;
         const __mmask64 continuations =
             _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, top2), cont) & window;
         const __mmask64 leads = _mm512_cmpeq_epi8_mask(_mm512_andnot_si512(low2, b), blockLead) &
                                 _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), cont) & window;
-        // Only ASCII and whole sequences of the Arabic block, starting at i.
+        // Only ASCII and whole sequences of the Arabic block.
         if ((asciiBytes | leads | continuations) != window ||
             continuations != ((leads << 1) & window))
             break;
-        // Up to the last character, and past its second byte. A LAM at the window's end waits
-        // for the next window, where its alef is in view: where the window ends then depends
-        // on its bytes only, not on what the tables make of them.
-        std::size_t step = count + ((leads >> 31) & 1);
-        if (table.lamAlefs) {
-            const std::uint64_t lamsAtEnd = (_mm512_cmpeq_epi8_mask(b, lamFirst) &
-                                             _mm512_cmpeq_epi8_mask(next, lamSecond) & window) >>
-                                            30;
-            if (lamsAtEnd != 0)
-                step = 30 + static_cast<std::size_t>(__builtin_ctzll(lamsAtEnd));
-        }
-        const __mmask64 taken = lowBits(step);
         const __m512i index = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(b, low2), 6),
                                               _mm512_and_si512(next, low6));
         const __m512i pairKey =
@@ -174,15 +182,27 @@ AVX512_TARGET Converted toEnglish(std::string_view text, const Avx512ToEnglishTa
         const __mmask64 kept = leads & _mm512_cmpeq_epi8_mask(pairKey, _mm512_setzero_si512());
         key = _mm512_mask_mov_epi8(key, kept, b);
         // The alef of a pair is written with its LAM.
-        const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2) & taken;
-        const __mmask64 used =
-            _pdep_u64(starts, 0x5555555555555555u) | _pdep_u64(kept, 0xAAAAAAAAAAAAAAAAu);
-        const __m512i slots = _mm512_permutex2var_epi8(key, slotOf, next);
-        _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
-        to += _mm_popcnt_u64(used);
-        i += step;
+        const __mmask64 starts = (asciiBytes | leads) & ~(pairedLams << 2);
+        if (kept == 0) {
+            _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(starts, key));
+            to += _mm_popcnt_u64(starts);
+        } else {
+            // A kept character is two bytes: each half of the window in slots of two.
+            for (const auto& [slotOf, half] : {std::pair{lowSlots, 0}, std::pair{highSlots, 32}}) {
+                const __mmask64 used = _pdep_u64(starts >> half, 0x5555555555555555u) |
+                                       _pdep_u64(kept >> half, 0xAAAAAAAAAAAAAAAAu);
+                const __m512i slots = _mm512_permutex2var_epi8(key, slotOf, next);
+                _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
+                to += _mm_popcnt_u64(used);
+            }
+        }
+        carried = (pairedLams >> 63) & 1   ? 3
+                  : (pairedLams >> 62) & 1 ? 2
+                                           : static_cast<std::size_t>((leads >> 63) & 1);
+        i += 64;
     }
-    return {i, to};
+    // What the last window took past the text's end is none: a character is whole within it.
+    return {std::min(i + carried, text.size()), to};
 }
 
 // The mask of the lanes of `v` that hold a byte from lo to hi.

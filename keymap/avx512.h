@@ -50,10 +50,11 @@ struct Converted {
 // Both write at `to` and store 64 bytes at a time: `to` needs room for 64 bytes past what the
 // converted bytes become.
 //
-// ASCII from the start of `text`, sixteen bytes at a time and what is left at the end.
+// ASCII from the start of `text`, 32 bytes at a time where each becomes one or two bytes, else
+// sixteen, and what is left at the end.
 Converted Avx512ToArabic(std::string_view text, const Avx512ToArabicTable& table, char* to);
-// ASCII and the Arabic block from the start of `text`, about 32 bytes at a time and what is
-// left at the end, until something else comes.
+// ASCII and the Arabic block from the start of `text`, 64 bytes at a time and what is left at
+// the end, until something else comes.
 Converted Avx512ToEnglish(std::string_view text, const Avx512ToEnglishTable& table, char* to);
 // Every byte of `text` by a table of 256, written at `to` (which may be text.data()).
 void Avx512ByteByByte(std::string_view text, const unsigned char* table, char* to);
