@@ -108,6 +108,20 @@ bool commonArabic(std::string_view word) {
     return common.count(word) != 0;
 }
 
+// One mark in quotes, as messages name a character ("'('", "\"#\"."): typed right, since on
+// the other layout the quotes read as no writing ("ط#ط", "M#M"). Not the key of an Arabic
+// letter: "\"'\"" is "\"ط\"", pi.
+bool isQuotedMark(std::string_view token) {
+    while (!token.empty() && std::string_view(".,:;").find(token.back()) != std::string_view::npos)
+        token.remove_suffix(1);
+    if (token.size() != 3 || (token[0] != '\'' && token[0] != '"') || token[2] != token[0] ||
+        !std::ispunct(static_cast<unsigned char>(token[1])))
+        return false;
+    std::string typedThere;
+    ConvertLayout(token.substr(1, 1), LayoutDirection::ToArabic, typedThere);
+    return !language::IsLetter(DecodeUtf8(typedThere, 0).code);
+}
+
 // Digits, perhaps signed, grouped or with a fraction, a time, a date or a percentage.
 bool isNumber(std::string_view token) {
     bool digits = false;
@@ -1063,7 +1077,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             return;
         }
         // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
-        token.kind = isNumber(text) ? Kind::Fixed : Kind::Neutral;
+        token.kind = isNumber(text) || isQuotedMark(text) ? Kind::Fixed : Kind::Neutral;
         token.way = beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
         if (token.kind == Kind::Fixed || text.size() < 2 || !lookUp)
             return;

@@ -585,6 +585,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "the pdf please: the url, wifi, json api and usb"},
         {"so do chat abbreviations that read as Arabic ones ('ur' is also a word there)",
          "wtf, ikr: ur gf and the bt otp", "wtf, ikr: ur gf and the bt otp"},
+        {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
+         "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
+         "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
+         "\u0645\u062A\u0648\u0642\u0639 '(' '$' \"\u0637\"\n'#' expected"},
         {"and everyday Arabic words of chat typed right ('\u064A\u0644\u0627' is also 'db')",
          "\u064A\u0644\u0627 \u0647\u064A\u0643 \u0634\u0648 \u0647\u0647\u0647\u0647",
          "\u064A\u0644\u0627 \u0647\u064A\u0643 \u0634\u0648 \u0647\u0647\u0647\u0647"},
