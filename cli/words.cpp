@@ -1110,12 +1110,17 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         if (letters.english <= ShortestAcronym) {
             token.shortName = !beyondAscii(text);
             // Capitals whose keys type vowel marks and no letter on the Arabic layout ("X" is
-            // "ْ") are no Arabic.
+            // "ْ") are no Arabic, nor is a capital alone whose key types an ASCII mark there
+            // ("C" is "}", "M" is "'"): a name, a grade, a variable. Not the slash, which Arabic
+            // lines hold between words ("L" is "/").
             std::string arabic;
             ConvertText(text, WholeLayout(token.way), arabic);
+            const bool asciiMarkThere = token.lone && arabic.size() == 1 && arabic != "/" &&
+                                        std::isupper(static_cast<unsigned char>(text[0]));
             token.marksThere =
-                everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
-                !everyCharacter(arabic, [](char32_t code) { return !isMark(code); });
+                asciiMarkThere ||
+                (everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
+                 !everyCharacter(arabic, [](char32_t code) { return !isMark(code); }));
         }
         if (lookUp) {
             typed = English(typedCore);

@@ -52,7 +52,8 @@ class WordConverter {
         // those, one whose Arabic parts are all longer than ShortArabicPart letters.
         bool halves = false, longArabicParts = false;
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
-        // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout.
+        // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout, or
+        // a capital alone that types an ASCII mark there.
         bool parentheses = false, power = false, shortName = false, marksThere = false;
         // Capitals that are no English word ("USB"): lines of either layout hold them as typed.
         bool acronym = false;

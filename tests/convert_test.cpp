@@ -585,6 +585,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "the pdf please: the url, wifi, json api and usb"},
         {"so do chat abbreviations that read as Arabic ones ('ur' is also a word there)",
          "wtf, ikr: ur gf and the bt otp", "wtf, ikr: ur gf and the bt otp"},
+        {"a capital alone whose key types an ASCII mark on the Arabic layout stays, in a line "
+         "typed there throughout too ('C' is no '}'), but not the slash's key between words",
+         "jv,dsm C\nC\nvsl L uvq",
+         "\u062A\u0631\u0648\u064A\u0633\u0629 C\nC\n\u0631\u0633\u0645 / "
+         "\u0639\u0631\u0636"},
         {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
          "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
          "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
