@@ -306,6 +306,17 @@ bool marksInside(std::string_view word) {
     return false;
 }
 
+// Whether `test` holds for any character of `text`; bytes that are not UTF-8 are none.
+template <typename Test> bool anyCharacter(std::string_view text, Test test) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = DecodeUtf8(text, i);
+        if (d.length && test(d.code))
+            return true;
+        i += d.length ? d.length : 1;
+    }
+    return false;
+}
+
 // Whether `text` is UTF-8 and `test` holds for each of its characters.
 template <typename Test> bool everyCharacter(std::string_view text, Test test) {
     for (std::size_t i = 0; i < text.size();) {
@@ -1077,7 +1088,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             return;
         }
         // Marks and punctuation: a word on the other layout ("}]" is "CD"), or no word.
-        token.kind = isNumber(text) || isQuotedMark(text) ? Kind::Fixed : Kind::Neutral;
+        token.kind =
+            isNumber(text) || isQuotedMark(text) || anyCharacter(text, language::InThirdAlphabet)
+                ? Kind::Fixed
+                : Kind::Neutral;
         token.way = beyondAscii(text) ? LayoutDirection::ToEnglish : LayoutDirection::ToArabic;
         if (token.kind == Kind::Fixed || text.size() < 2 || !lookUp)
             return;

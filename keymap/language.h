@@ -29,6 +29,12 @@ constexpr bool IsMark(char32_t code) {
 constexpr bool IsDigit(char32_t code) {
     return code >= 0x0660 && code <= 0x0669;
 }
+// Alphabets that neither layout types, Greek and Cyrillic: a word holding their letters was
+// typed on a third layout, its marks with it. (Not accented Latin letters, typed on the first
+// layout too.)
+constexpr bool InThirdAlphabet(char32_t code) {
+    return code >= 0x0370 && code < 0x0530;
+}
 
 // The block in UTF-8: four lead bytes, each followed by one continuation byte.
 constexpr unsigned char BlockLead = 0xC0 | (BlockStart >> 6);

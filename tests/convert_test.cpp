@@ -590,6 +590,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "jv,dsm C\nC\nvsl L uvq",
          "\u062A\u0631\u0648\u064A\u0633\u0629 C\nC\n\u0631\u0633\u0645 / "
          "\u0639\u0631\u0636"},
+        {"Greek and Cyrillic were typed on a third layout, their commas with them, beside a word "
+         "typed on the Arabic layout",
+         "\u0410, \u0411, \u03B1, \u03B2 )\u064C\u0639\u0633\u0633\u0647\u0634\u0649(",
+         "\u0410, \u0411, \u03B1, \u03B2 (Russian)"},
         {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
          "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
          "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
