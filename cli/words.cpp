@@ -146,6 +146,16 @@ bool isAddress(std::string_view token) {
     return at != std::string_view::npos && at > 0 && token.find('.', at) != std::string_view::npos;
 }
 
+// A backslash and letters, perhaps after the invisible marks: an escape of a pattern or a
+// string ("\\p", "\\n") or a command of TeX, typed as it stands on either layout.
+bool isEscape(std::string_view token) {
+    while (!token.empty() && isFormatMark(DecodeUtf8(token, 0).code))
+        token.remove_prefix(DecodeUtf8(token, 0).length);
+    return token.size() >= 2 && token[0] == '\\' &&
+           std::all_of(token.begin() + 1, token.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
 // The length of a printf placeholder at `at` ("%s", "%1$d", "%.*s") or a name between dollars
 // ("$name$"), or 0.
 std::size_t printfLength(std::string_view token, std::size_t at) {
@@ -1110,7 +1120,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         const bool acronym = letters.arabic == 0 && isAcronym(text);
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
-        if (isAddress(text) || acronym ||
+        if (isAddress(text) || isEscape(text) || acronym ||
             (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos) ||
             capitalInParentheses(text)) {
             token.kind = Kind::Fixed;

@@ -594,6 +594,8 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "typed on the Arabic layout",
          "\u0410, \u0411, \u03B1, \u03B2 )\u064C\u0639\u0633\u0633\u0647\u0634\u0649(",
          "\u0410, \u0411, \u03B1, \u03B2 (Russian)"},
+        {"an escape, a backslash and letters, stays in a line typed on the other layout",
+         "sgsgm \\P H, \\n", "\u0633\u0644\u0633\u0644\u0629 \\P \u0623\u0648 \\n"},
         {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
          "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
          "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
