@@ -146,6 +146,27 @@ bool isAddress(std::string_view token) {
     return at != std::string_view::npos && at > 0 && token.find('.', at) != std::string_view::npos;
 }
 
+// A markup tag typed as it stands, perhaps in parentheses or before a full stop or a comma:
+// "<b>", "</tags>", "<image/>", "(<book>". Its keys read as no Arabic (",tags.").
+bool isTag(std::string_view token) {
+    if (token.starts_with('('))
+        token.remove_prefix(1);
+    while (!token.empty() && std::string_view(".,:;)").find(token.back()) != std::string_view::npos)
+        token.remove_suffix(1);
+    if (token.size() < 3 || token.front() != '<' || token.back() != '>')
+        return false;
+    std::string_view name = token.substr(1, token.size() - 2);
+    if (name.starts_with('/'))
+        name.remove_prefix(1);
+    else if (name.ends_with('/'))
+        name.remove_suffix(1);
+    return !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+                      c == ':';
+           });
+}
+
 // A backslash and letters, perhaps after the invisible marks: an escape of a pattern or a
 // string ("\\p", "\\n") or a command of TeX, typed as it stands on either layout.
 bool isEscape(std::string_view token) {
@@ -1120,7 +1141,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         const bool acronym = letters.arabic == 0 && isAcronym(text);
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
-        if (isAddress(text) || isEscape(text) || acronym ||
+        if (isAddress(text) || isEscape(text) || isTag(text) || acronym ||
             (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos) ||
             capitalInParentheses(text)) {
             token.kind = Kind::Fixed;
@@ -1671,7 +1692,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         if (!token.convert && token.letters &&
             (lineTyped_ == LayoutDirection::ToArabic ||
              (arabicLine && token.placeholder && quoteKeysAround(text))) &&
-            asciiInArabic(text)) {
+            asciiInArabic(text) && !isTag(text)) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun("), and so was the comma
             // after an acronym or a number ("QWERTYK" is "QWERTY،"). In any Arabic line, a
