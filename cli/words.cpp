@@ -197,7 +197,8 @@ std::size_t printfLength(std::string_view token, std::size_t at) {
     return letter ? k + 1 - at : 0;
 }
 
-// A placeholder of a program's messages: %s, %lu, %1$d, %Y, $name$, $(ARG1), &lt;, &#160;.
+// A placeholder of a program's messages: %s, %lu, %1$d, %Y, $name$, $(ARG1), #name#, &lt;,
+// &#160;.
 bool isPlaceholder(std::string_view token) {
     // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
     bool braces = false, lettersOutside = false;
@@ -229,6 +230,16 @@ bool isPlaceholder(std::string_view token) {
                 ++k;
             if (k > i + 2 && k < token.size() && token[k] == ')')
                 return true;
+        } else if (token[i] == '#') {
+            // "#object#", "#lib#": a name between number signs.
+            std::size_t k = i + 1;
+            while (k < token.size() &&
+                   (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
+                ++k;
+            if (k > i + 1 && k < token.size() && token[k] == '#' &&
+                std::isalpha(static_cast<unsigned char>(token[i + 1])))
+                return true;
+            i = k - 1;
         } else if (token[i] == '&') {
             // Looked for only as far as an entity goes, so that "&&&…" stays linear.
             const std::size_t end = token.substr(i, 9).find(';');
