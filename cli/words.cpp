@@ -192,6 +192,10 @@ std::size_t printfLength(std::string_view token, std::size_t at) {
     std::size_t k = at + 1;
     while (k < token.size() && (isDigit(token[k]) || std::strchr("$.-+#*", token[k])))
         ++k;
+    // A date's alternative digits or era before its letter: "%OH", "%Ey".
+    if (k + 1 < token.size() && (token[k] == 'O' || token[k] == 'E') &&
+        std::isalpha(static_cast<unsigned char>(token[k + 1])))
+        ++k;
     const bool letter = k < token.size() && ((token[k] >= 'a' && token[k] <= 'z') ||
                                              (token[k] >= 'A' && token[k] <= 'Z'));
     return letter ? k + 1 - at : 0;

@@ -603,9 +603,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0627\u0644\u0645\u0633\u062A\u0646\u062F \u0628\u0639\u0646\u0635\u0631 (<book> "
          "\u0645\u062B\u0644\u0627)\n\u0623\u0646\u0634\u0623 <wizardname> "
          "\u0627\u0644\u0642\u0627\u0644\u0628 \u0641\u064A <currentdate>."},
-        {"a name between number signs is a placeholder: it stays in an Arabic line typed on the "
-         "English layout",
-         "jsldm #object#", "\u062A\u0633\u0645\u064A\u0629 #object#"},
+        {"a name between number signs is a placeholder, and so is a date's hour in alternative "
+         "digits: they stay in an Arabic line typed on the English layout",
+         "jsldm #object#\nHls td %OH:%OM",
+         "\u062A\u0633\u0645\u064A\u0629 #object#\n\u0623\u0645\u0633 \u0641\u064A %OH:%OM"},
         {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
          "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
          "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
