@@ -1177,10 +1177,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             ConvertText(text, WholeLayout(token.way), arabic);
             const bool asciiMarkThere = token.lone && arabic.size() == 1 && arabic != "/" &&
                                         std::isupper(static_cast<unsigned char>(text[0]));
-            token.marksThere =
-                asciiMarkThere ||
+            if (asciiMarkThere ||
                 (everyCharacter(arabic, [](char32_t code) { return !language::IsLetter(code); }) &&
-                 !everyCharacter(arabic, [](char32_t code) { return !isMark(code); }));
+                 !everyCharacter(arabic, [](char32_t code) { return !isMark(code); })))
+                token.stays = Token::Stays::Always;
         }
         if (lookUp) {
             typed = English(typedCore);
@@ -1189,6 +1189,9 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 text.find(typedCore) == 0)
                 typed = English(typedCore + '.');
             converted = Arabic(convertedCore);
+            if (token.shortName && token.stays == Token::Stays::Not && text.size() <= 2 &&
+                converted.word && !converted.common)
+                token.stays = Token::Stays::InEquation;
             // File name extensions typed right, their marks on the Arabic layout: ")*>odb(" is
             // "(*.odb)", ")*>ods;*>sxc(" is "(*.ods;*.sxc)".
             if (!typed.word && !converted.word && text.find('>') != std::string_view::npos &&
@@ -1647,10 +1650,17 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
 // the short names of ASCII letters that are no word clearly mistyped: its variables.
 bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line) const {
     const bool toArabic = token.way == LayoutDirection::ToArabic;
-    if (toArabic && token.marksThere)
+    if (toArabic && token.stays == Token::Stays::Always)
         return true;
+    auto inEquation = [&] {
+        return token.shortName && line.find('=') != std::string_view::npos &&
+               std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& other) {
+                   return line.substr(other.begin, other.end - other.begin) == "=";
+               });
+    };
+    // A variable of two letters that reads as a rare Arabic word stays too ("dt" is "يف").
     if (std::abs(token.lean) >= Clear)
-        return false;
+        return toArabic && token.stays == Token::Stays::InEquation && !token.both && inEquation();
     // The line is looked at only for the few tokens it may keep.
     if (token.parentheses && parenthesesInOrder(line))
         return true;
@@ -1658,10 +1668,7 @@ bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line
         return false;
     if (token.power)
         return true;
-    return token.shortName && line.find('=') != std::string_view::npos &&
-           std::any_of(tokens_.begin(), tokens_.end(), [&line](const Token& other) {
-               return line.substr(other.begin, other.end - other.begin) == "=";
-           });
+    return inEquation();
 }
 
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
@@ -1701,7 +1708,7 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         const std::string_view text = line.substr(token.begin, token.end - token.begin);
         // Its first tests again, inline: most converted words are clearly mistyped, and a call
         // for each costs nearly a hundredth of the whole.
-        if (token.convert && (token.marksThere || std::abs(token.lean) < Clear) &&
+        if (token.convert && (token.stays != Token::Stays::Not || std::abs(token.lean) < Clear) &&
             TypedRightAfterAll(token, line))
             token.convert = false;
         if (!token.convert && token.letters &&

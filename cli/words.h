@@ -52,9 +52,14 @@ class WordConverter {
         // those, one whose Arabic parts are all longer than ShortArabicPart letters.
         bool halves = false, longArabicParts = false;
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
-        // fewer, and of those, keys that type vowel marks and no letter on the Arabic layout, or
-        // a capital alone that types an ASCII mark there.
-        bool parentheses = false, power = false, shortName = false, marksThere = false;
+        // fewer.
+        bool parentheses = false, power = false, shortName = false;
+        // Of those short names, which stay whatever they lean: always, keys that type vowel marks
+        // and no letter on the Arabic layout or a capital alone that types an ASCII mark there;
+        // in an equation, two letters that read as an Arabic word that is not a common one ("dt"
+        // is "يف").
+        enum class Stays : unsigned char { Not, Always, InEquation };
+        Stays stays = Stays::Not;
         // Capitals that are no English word ("USB"): lines of either layout hold them as typed.
         bool acronym = false;
         // Of ASCII up to SlashPlaces bytes, the L keys that are slashes in a line typed on the

@@ -607,6 +607,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "digits: they stay in an Arabic line typed on the English layout",
          "jsldm #object#\nHls td %OH:%OM",
          "\u062A\u0633\u0645\u064A\u0629 #object#\n\u0623\u0645\u0633 \u0641\u064A %OH:%OM"},
+        {"a variable of two letters in an equation stays though it reads as a rare Arabic word "
+         "('dt' is \u064A\u0641); a longer word there is still Arabic typed on the other layout",
+         "Parameter mu in dS/S = mu dt + vol dW\nhg,qu = 1",
+         "Parameter mu in dS/S = mu dt + vol dW\n\u0627\u0644\u0648\u0636\u0639 = 1"},
         {"a mark named in quotes stays beside a word typed on the other layout ('(' is no "
          "\u0637)\u0637), but not the key of a letter in quotes (\"'\" is \"\u0637\", pi)",
          "lj,ru '(' '$' \"'\"\n'#' \u062B\u0621\u062D\u062B\u0624\u0641\u062B\u064A",
