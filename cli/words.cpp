@@ -177,14 +177,19 @@ bool isEscape(std::string_view token) {
                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
+// Where a name of letters, digits and underscores that starts at `from` ends.
+std::size_t nameEnd(std::string_view token, std::size_t from) {
+    while (from < token.size() &&
+           (std::isalnum(static_cast<unsigned char>(token[from])) || token[from] == '_'))
+        ++from;
+    return from;
+}
+
 // The length of a printf placeholder at `at` ("%s", "%1$d", "%.*s") or a name between dollars
 // ("$name$"), or 0.
 std::size_t printfLength(std::string_view token, std::size_t at) {
     if (token[at] == '$') {
-        std::size_t k = at + 1;
-        while (k < token.size() &&
-               (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
-            ++k;
+        const std::size_t k = nameEnd(token, at + 1);
         return k > at + 1 && k < token.size() && token[k] == '$' ? k + 1 - at : 0;
     }
     if (token[at] != '%')
@@ -209,10 +214,7 @@ bool isPlaceholder(std::string_view token) {
     for (std::size_t i = 0; i < token.size(); ++i) {
         const auto c = static_cast<unsigned char>(token[i]);
         if (c == '{') {
-            std::size_t k = i + 1;
-            while (k < token.size() &&
-                   (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
-                ++k;
+            const std::size_t k = nameEnd(token, i + 1);
             if (k > i + 1 && k < token.size() && token[k] == '}') {
                 braces = true;
                 i = k;
@@ -236,14 +238,10 @@ bool isPlaceholder(std::string_view token) {
                 return true;
         } else if (token[i] == '#') {
             // "#object#", "#lib#": a name between number signs.
-            std::size_t k = i + 1;
-            while (k < token.size() &&
-                   (std::isalnum(static_cast<unsigned char>(token[k])) || token[k] == '_'))
-                ++k;
+            const std::size_t k = nameEnd(token, i + 1);
             if (k > i + 1 && k < token.size() && token[k] == '#' &&
                 std::isalpha(static_cast<unsigned char>(token[i + 1])))
                 return true;
-            i = k - 1;
         } else if (token[i] == '&') {
             // Looked for only as far as an entity goes, so that "&&&…" stays linear.
             const std::size_t end = token.substr(i, 9).find(';');
