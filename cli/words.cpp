@@ -177,6 +177,17 @@ bool isEscape(std::string_view token) {
                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
+// A direction set by hand, which no layout types: a direction mark right before the word's
+// letters, or an embedding around it ("\u202a--gdk-debug\u202c"). What it marks was meant as
+// it stands.
+bool directionSetByHand(std::string_view token) {
+    const Decoded first = DecodeUtf8(token, 0);
+    if (first.code == 0x200E || first.code == RightToLeftMark)
+        return token.size() > first.length &&
+               std::isalpha(static_cast<unsigned char>(token[first.length]));
+    return first.code == 0x202A || first.code == 0x202D; // left-to-right embedding, override
+}
+
 // Where a name of letters, digits and underscores that starts at `from` ends.
 std::size_t nameEnd(std::string_view token, std::size_t from) {
     while (from < token.size() &&
@@ -1155,6 +1166,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
         if (isAddress(text) || isEscape(text) || isTag(text) || acronym ||
+            directionSetByHand(text) ||
             (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos) ||
             capitalInParentheses(text)) {
             token.kind = Kind::Fixed;

@@ -596,6 +596,14 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0410, \u0411, \u03B1, \u03B2 (Russian)"},
         {"an escape, a backslash and letters, stays in a line typed on the other layout",
          "sgsgm \\P H, \\n", "\u0633\u0644\u0633\u0644\u0629 \\P \u0623\u0648 \\n"},
+        {"a word after a direction mark or in a left-to-right embedding was set so by hand and "
+         "stays in an Arabic line; after the mark, a number and a word typed on the English "
+         "layout are still the line's",
+         "\u062D\u062F\u062B \u062E\u0637\u0623 \u202A--gdk-debug\u202C\n\u200Fedp "
+         "\u0623\u0648\u0631\u0648\u0628\u064A\nhgl[vdm \u200F101-ltjhp",
+         "\u062D\u062F\u062B \u062E\u0637\u0623 \u202A--gdk-debug\u202C\n\u200Fedp "
+         "\u0623\u0648\u0631\u0648\u0628\u064A\n\u0627\u0644\u0645\u062C\u0631\u064A\u0629 "
+         "\u200F101-\u0645\u0641\u062A\u0627\u062D"},
         {"a markup tag typed as it stands stays in an Arabic line typed on the English layout "
          "(its keys read ',book.' there)",
          "d[f Hk df]H hglsjk] fukwv (<book> leb(\nHkaH <wizardname> hgrhgf td <currentdate>.",
