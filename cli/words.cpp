@@ -1320,6 +1320,15 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                                                              : englishCore(token.english)) -
                       ArabicLook(typedCore);
         token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+        // Keys that read as one English letter among marks ("جنو" is "[k,") tell nothing either.
+        if (token.way == LayoutDirection::ToEnglish && token.lean > 0 && letters.arabic >= 3) {
+            std::string reading = token.english;
+            if (reading.empty())
+                ConvertLayout(text, LayoutDirection::ToEnglish, reading);
+            const std::string core = englishCore(reading);
+            if (CountLetters(core).english < 2 && lettersLeftOut(reading, core) >= 1)
+                token.lean = 0;
+        }
     } else if (hasDigit && token.way == LayoutDirection::ToEnglish && letters.arabic >= 3) {
         // A code typed on the Arabic layout leans by its letters alone, when they are no Arabic
         // word ("عهىف64" is "uint64"; "يمثل01/01/1904" stays).

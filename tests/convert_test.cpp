@@ -596,6 +596,13 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0410, \u0411, \u03B1, \u03B2 (Russian)"},
         {"an escape, a backslash and letters, stays in a line typed on the other layout",
          "sgsgm \\P H, \\n", "\u0633\u0644\u0633\u0644\u0629 \\P \u0623\u0648 \\n"},
+        {"an Arabic name whose keys read as one English letter among marks ('\u062C\u0646\u0648' "
+         "is '[k,') leans no way and stays beside Arabic words, and beside one typed on the "
+         "English layout",
+         "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648\n"
+         "\u0631\u0633\u0627\u0644\u0629 fvd] \u062C\u0646\u0648",
+         "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648\n"
+         "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648"},
         {"a word after a direction mark or in a left-to-right embedding was set so by hand and "
          "stays in an Arabic line; after the mark, a number and a word typed on the English "
          "layout are still the line's",
