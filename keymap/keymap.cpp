@@ -130,7 +130,20 @@ std::size_t KeyMap::applyFast(const char16_t* text, std::size_t n, char16_t* to)
     if (AvxInThisBuild && ActiveImplementation != Implementation::Portable)
         return AvxUnitByUnit(text, n, ascii_.data(), arabicBlock_.data(),
                              static_cast<char16_t>(ArabicBlockStart), to);
-    return 0;
+    // One load a unit and no branch: 128 KiB, which take about as long to fill as 64K units
+    // take to convert one at a time.
+    constexpr std::size_t UnitTableFrom = 0x10000;
+    if (n < UnitTableFrom)
+        return 0;
+    std::call_once(unitsBuilt_, [this] {
+        units_ = std::make_unique<char16_t[]>(0x10000);
+        for (unsigned unit = 0; unit < 0x10000; ++unit)
+            units_[unit] = apply(static_cast<char16_t>(unit));
+    });
+    const char16_t* units = units_.get();
+    for (std::size_t i = 0; i < n; ++i)
+        to[i] = units[text[i]];
+    return n;
 }
 
 void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {

@@ -49,8 +49,9 @@ class KeyMap {
     const std::uint16_t* pairTable() const;
     // The keys' characters of ASCII and the Arabic block, a UTF-16 unit at a time.
     char16_t apply(char16_t unit) const;
-    // The units of `text` from the start, many at a time where the implementation in use can;
-    // returns how many it converted.
+    // The units of `text` from the start, many at a time where the implementation in use can,
+    // or by a table of every unit where the text is long enough to pay for building it; returns
+    // how many it converted.
     std::size_t applyFast(const char16_t* text, std::size_t n, char16_t* to) const;
 
     // The UTF-8 tables; built on first use, by the programs that convert UTF-8.
@@ -104,6 +105,8 @@ class KeyMap {
     std::array<char16_t, 0x100> arabicBlock_; // U+0600..U+06FF
     mutable std::once_flag pairsBuilt_;
     mutable std::unique_ptr<std::uint16_t[]> pairs_;
+    mutable std::once_flag unitsBuilt_;
+    mutable std::unique_ptr<char16_t[]> units_; // every UTF-16 unit's replacement
     mutable std::once_flag utf8Built_;
     mutable std::unique_ptr<Utf8> utf8_;
     mutable std::atomic<const Utf8*> utf8Ready_{nullptr};

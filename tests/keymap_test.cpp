@@ -197,6 +197,19 @@ TEST(ConvertKeysUtf16, EveryLengthAndPositionIsDecidedByItsOwnUnit) {
     }
 }
 
+TEST(ConvertKeysUtf16, ALongTextOfEveryUnitIsDecidedByItsOwnUnit) {
+    // Long enough for the table of every unit that long texts are converted by.
+    std::u16string text(0x20000, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(i * 40503u);
+    for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
+        const std::u16string result = ConvertKeys(text, *map);
+        ASSERT_EQ(result.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            ASSERT_EQ(result[i], bySeedPairs(text[i], *map)) << "position " << i;
+    }
+}
+
 TEST(ConvertKeysUtf16, WideStringsAgreeWithUtf16) {
     const std::u16string text = u"hello \u0627\u0644 \U0001F600";
     const std::wstring wide(text.begin(), text.end());
