@@ -18,6 +18,16 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The length of the space that starts at text[at], or 0: ASCII's, and the no-break spaces that
+// Arabic text holds between a one-letter word and the next ("و\u00A0أعِد").
+std::size_t spaceAt(std::string_view text, std::size_t at) {
+    if (isSpace(text[at]))
+        return 1;
+    if (text.compare(at, 2, "\u00A0") == 0)
+        return 2;
+    return text.compare(at, 3, "\u202F") == 0 ? 3 : 0;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -1695,13 +1705,13 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
     tokens_.clear();
     bool anyHalves = false;
     for (std::size_t i = 0; i < line.size();) {
-        if (isSpace(line[i])) {
-            ++i;
+        if (const std::size_t space = spaceAt(line, i)) {
+            i += space;
             continue;
         }
         Token token;
         token.begin = i;
-        while (i < line.size() && !isSpace(line[i]))
+        while (i < line.size() && !spaceAt(line, i))
             ++i;
         token.end = i;
         Classify(line, token);

@@ -603,6 +603,14 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0631\u0633\u0627\u0644\u0629 fvd] \u062C\u0646\u0648",
          "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648\n"
          "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648"},
+        {"a no-break space parts words as a space does: the comma's key before one is the word "
+         "\u0648 of an Arabic line, and a word after one is decided on its own",
+         "\u0627\u0644\u0635\u0646\u0641 ,\u00A0\u0627\u0644\u0631\u0642\u0645\n"
+         "\u0627\u0644\u062A\u0642\u0637 \u0648\u00A0ugr \u0639\u0644\u0649 "
+         "\u0644\u0642\u0637\u0629 \u0634\u0627\u0634\u0629",
+         "\u0627\u0644\u0635\u0646\u0641 \u0648\u00A0\u0627\u0644\u0631\u0642\u0645\n"
+         "\u0627\u0644\u062A\u0642\u0637 \u0648\u00A0\u0639\u0644\u0642 \u0639\u0644\u0649 "
+         "\u0644\u0642\u0637\u0629 \u0634\u0627\u0634\u0629"},
         {"a word after a direction mark or in a left-to-right embedding was set so by hand and "
          "stays in an Arabic line; after the mark, a number and a word typed on the English "
          "layout are still the line's",
