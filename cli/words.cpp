@@ -1170,15 +1170,13 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         token.lean = Word;
         return;
     } else if (letters.english > letters.arabic) {
-        // An Arabic prefix and its tatweel before English letters ("لـCtrl") were typed on both
-        // layouts on purpose.
+        // Arabic letters among English ones were typed on both layouts on purpose: a prefix
+        // with its tatweel or without ("لـCtrl", "بAltGr"); neither layout types both.
         const bool acronym = letters.arabic == 0 && isAcronym(text);
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
         if (isAddress(text) || isEscape(text) || isTag(text) || acronym ||
-            directionSetByHand(text) ||
-            (letters.arabic > 0 && text.find(TatweelUtf8) != std::string_view::npos) ||
-            capitalInParentheses(text)) {
+            directionSetByHand(text) || letters.arabic > 0 || capitalInParentheses(text)) {
             token.kind = Kind::Fixed;
             return;
         }

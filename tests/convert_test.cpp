@@ -804,6 +804,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "hglsj,n hgehge \u0644\u0640Ctrl hGdsv",
          "\u0627\u0644\u0645\u0633\u062A\u0648\u0649 \u0627\u0644\u062B\u0627\u0644\u062B "
          "\u0644\u0640Ctrl \u0627\u0644\u0623\u064A\u0633\u0631"},
+        {"and so does an Arabic prefix without its tatweel: neither layout types both",
+         "hglhg'dm \u0628AltGr luh]",
+         "\u0627\u0644\u0645\u0627\u0644\u0637\u064A\u0629 \u0628AltGr "
+         "\u0645\u0639\u0627\u062F"},
         {"but the keys of the comma and the semicolon at the end of an acronym are its letters "
          "(GDK, BMP)",
          "\u0634\u0627\u0634\u0629 \u0644\u0623]\u060C \u0635\u0648\u0631 \u0644\u0622'\u061B "
