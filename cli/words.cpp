@@ -14,18 +14,22 @@
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // The length of the space that starts at text[at], or 0: ASCII's, and the no-break spaces that
-// Arabic text holds between a one-letter word and the next ("و\u00A0أعِد").
-std::size_t spaceAt(std::string_view text, std::size_t at) {
-    if (isSpace(text[at]))
-        return 1;
-    if (text.compare(at, 2, "\u00A0") == 0)
-        return 2;
-    return text.compare(at, 3, "\u202F") == 0 ? 3 : 0;
+// Arabic text holds between a one-letter word and the next ("و\u00A0أعِد"). Looked at for
+// every byte of a line: one lookup of its first byte tells most bytes apart.
+constexpr std::array<unsigned char, 256> spaceStarts = [] {
+    std::array<unsigned char, 256> made{};
+    for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+        made[static_cast<unsigned char>(c)] = 1;
+    made[0xC2] = 2; // U+00A0
+    made[0xE2] = 3; // U+202F
+    return made;
+}();
+inline std::size_t spaceAt(std::string_view text, std::size_t at) {
+    const unsigned char kind = spaceStarts[static_cast<unsigned char>(text[at])];
+    if (kind <= 1)
+        return kind;
+    return text.substr(at, kind) == (kind == 2 ? "\u00A0" : "\u202F") ? kind : 0;
 }
 
 bool isDigit(char c) {
@@ -1709,7 +1713,9 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         }
         Token token;
         token.begin = i;
-        while (i < line.size() && !spaceAt(line, i))
+        // Most bytes start no space: one lookup each.
+        while (i < line.size() &&
+               (spaceStarts[static_cast<unsigned char>(line[i])] == 0 || !spaceAt(line, i)))
             ++i;
         token.end = i;
         Classify(line, token);
