@@ -16,14 +16,25 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The length of the space at text[i], or 0: ASCII's, and the no-break ones that part words too.
+std::size_t spaceAt(std::string_view text, std::size_t i) {
+    if (isSpace(text[i]))
+        return 1;
+    for (const std::string_view space : {"\u00A0", "\u202F"})
+        if (text.substr(i, space.size()) == space)
+            return space.size();
+    return 0;
+}
+
 // The words and the spaces between them, in turn.
 std::vector<std::string> pieces(std::string_view text) {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < text.size();) {
-        const bool space = isSpace(text[i]);
+        const bool space = spaceAt(text, i) != 0;
         std::size_t end = i;
-        while (end < text.size() && isSpace(text[end]) == space)
-            ++end;
+        for (std::size_t length;
+             end < text.size() && ((length = spaceAt(text, end)) != 0) == space;)
+            end += length ? length : 1;
         found.emplace_back(text.substr(i, end - i));
         i = end;
     }
@@ -92,7 +103,7 @@ int testOne(const std::uint8_t* data, std::size_t size) {
         std::abort();
     for (std::size_t i = 0; i < before.size(); ++i) {
         const std::string& typed = before[i];
-        if (isSpace(typed[0])) {
+        if (spaceAt(typed, 0)) {
             if (after[i] != typed)
                 std::abort();
             continue;
