@@ -69,11 +69,15 @@ static_assert(LastLetterLead == FirstLetterLead + 1);
 constexpr std::string_view Vowels = "aeiouy";
 
 // Marks that open and close a word and are not part of it, in each language. An English word
-// may end in an Arabic comma, semicolon or question mark, typed after switching layouts.
-constexpr std::u32string_view EnglishOpening = U"\"'([{<",
-                              EnglishClosing = U".,;:!?)]}>\"'\u060C\u061B\u061F";
-constexpr std::u32string_view ArabicOpening = U"\"'([{<\u00AB",
-                              ArabicClosing = U".,;:!?)]}>\"'\u00BB\u060C\u061B\u061F";
+// may end in an Arabic comma, semicolon or question mark, typed after switching layouts. Curly
+// quotes stand either way round (right-to-left text often has "\u201Dword\u201C"); no key types
+// them, nor the white brackets.
+constexpr std::u32string_view EnglishOpening = U"\"'([{<\u2018\u2019\u201C\u201D",
+                              EnglishClosing =
+                                  U".,;:!?)]}>\"'\u2018\u2019\u201C\u201D\u060C\u061B\u061F";
+constexpr std::u32string_view
+    ArabicOpening = U"\"'([{<\u00AB\u2018\u2019\u201C\u201D\u27EA",
+    ArabicClosing = U".,;:!?)]}>\"'\u00BB\u2018\u2019\u201C\u201D\u27EB\u060C\u061B\u061F";
 
 // The second language's own comma and question mark: after a word of the first language typed on
 // the second layout in a line of the second language, they belong to the line. (Not its

@@ -603,6 +603,12 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0631\u0633\u0627\u0644\u0629 fvd] \u062C\u0646\u0648",
          "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648\n"
          "\u0631\u0633\u0627\u0644\u0629 \u0628\u0631\u064A\u062F \u062C\u0646\u0648"},
+        {"curly quotes either way round and white brackets are around a word, not part of it",
+         "\u0646\u0633\u0628\u0629 \u0644\u0648\u0646 \u201D\u0645\u0650\u0646\u201C\n"
+         "ksfm g,k \u201DlAk\u201C\nHlv \u27EApt/ fYsl\u27EB>",
+         "\u0646\u0633\u0628\u0629 \u0644\u0648\u0646 \u201D\u0645\u0650\u0646\u201C\n"
+         "\u0646\u0633\u0628\u0629 \u0644\u0648\u0646 \u201D\u0645\u0650\u0646\u201C\n"
+         "\u0623\u0645\u0631 \u27EA\u062D\u0641\u0638 \u0628\u0625\u0633\u0645\u27EB."},
         {"a no-break space parts words as a space does: the comma's key before one is the word "
          "\u0648 of an Arabic line, and a word after one is decided on its own",
          "\u0627\u0644\u0635\u0646\u0641 ,\u00A0\u0627\u0644\u0631\u0642\u0645\n"
