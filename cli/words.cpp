@@ -37,7 +37,9 @@ bool isDigit(char c) {
 }
 
 // No layout types it; it tells of Arabic around it (the left-to-right mark, of English).
-constexpr char32_t RightToLeftMark = 0x200F;
+constexpr char32_t RightToLeftMark = 0x200F, LeftToRightMark = 0x200E;
+// What opens text typed left to right among right-to-left text, by hand.
+constexpr char32_t LeftToRightEmbedding = 0x202A, LeftToRightOverride = 0x202D;
 
 // Marks that set the direction of text, and joiners: invisible, at either end of a word.
 bool isFormatMark(char32_t code) {
@@ -196,10 +198,10 @@ bool isEscape(std::string_view token) {
 // it stands.
 bool directionSetByHand(std::string_view token) {
     const Decoded first = DecodeUtf8(token, 0);
-    if (first.code == 0x200E || first.code == RightToLeftMark)
+    if (first.code == LeftToRightMark || first.code == RightToLeftMark)
         return token.size() > first.length &&
                std::isalpha(static_cast<unsigned char>(token[first.length]));
-    return first.code == 0x202A || first.code == 0x202D; // left-to-right embedding, override
+    return first.code == LeftToRightEmbedding || first.code == LeftToRightOverride;
 }
 
 // Where a name of letters, digits and underscores that starts at `from` ends.
@@ -1324,21 +1326,22 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
     } else if (std::max(letters.english, letters.arabic) >= 2 && !hasDigit) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
         // tells nothing, nor do codes with digits, but for those typed on the Arabic layout.
-        const double converting =
-            token.way == LayoutDirection::ToArabic
-                ? (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
-                      lexicon_.EnglishLook(typedCore)
-                : lexicon_.EnglishLook(token.english.empty() ? englishOf(text)
-                                                             : englishCore(token.english)) -
-                      ArabicLook(typedCore);
-        token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
-        // Keys that read as one English letter among marks ("جنو" is "[k,") tell nothing either.
-        if (token.way == LayoutDirection::ToEnglish && token.lean > 0 && letters.arabic >= 3) {
+        if (token.way == LayoutDirection::ToArabic) {
+            const double converting =
+                (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
+                lexicon_.EnglishLook(typedCore);
+            token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+        } else {
             std::string reading = token.english;
             if (reading.empty())
                 ConvertLayout(text, LayoutDirection::ToEnglish, reading);
             const std::string core = englishCore(reading);
-            if (CountLetters(core).english < 2 && lettersLeftOut(reading, core) >= 1)
+            const double converting = lexicon_.EnglishLook(core) - ArabicLook(typedCore);
+            token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+            // Keys that read as one English letter among marks ("جنو" is "[k,") tell nothing
+            // either.
+            if (token.lean > 0 && letters.arabic >= 3 && CountLetters(core).english < 2 &&
+                lettersLeftOut(reading, core) >= 1)
                 token.lean = 0;
         }
     } else if (hasDigit && token.way == LayoutDirection::ToEnglish && letters.arabic >= 3) {
