@@ -399,6 +399,25 @@ template <typename Test> bool everyCharacter(std::string_view text, Test test) {
     return true;
 }
 
+// A key before an ASCII letter that types an Arabic letter and that English does not write
+// there: ";vdjt" ("كريتف"), "ov',am" ("خرطوشة"); not "li'l", "e.g", "and/or" or "`Hold,".
+bool letterKeyInside(std::string_view text) {
+    std::size_t last = text.size();
+    while (last > 0 && !std::isalpha(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    // An opening quote is a backquote in old English texts: "`Hold,".
+    for (std::size_t i = !text.empty() && text.front() == '`'; i + 1 < last; ++i) {
+        const char c = text[i];
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'' || c == '.' || c == '/')
+            continue;
+        std::string typedThere;
+        ConvertLayout(text.substr(i, 1), LayoutDirection::ToArabic, typedThere);
+        if (language::IsLetter(DecodeUtf8(typedThere, 0).code))
+            return true;
+    }
+    return false;
+}
+
 // Arabic vowel marks and nothing else.
 bool onlyVowelMarks(std::string_view text) {
     return !text.empty() && everyCharacter(text, isMark);
@@ -1331,6 +1350,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
                 lexicon_.EnglishLook(typedCore);
             token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
+            token.looksArabic = token.lean > 0;
         } else {
             std::string reading = token.english;
             if (reading.empty())
@@ -1385,6 +1405,30 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
                 token.kind = Kind::Code;
         }
     }
+}
+
+// In a line whose clear words all read English, ASCII that only looks Arabic by its letters is
+// a name or a term more often than an Arabic word typed on the English layout: "Image has
+// unsupported bpp". Not with keys inside that English does not write there ("fk;d, X-Touch" is
+// "بنكيو X-Touch"), nor beside ASCII parentheses the wrong way round, typed on the English layout
+// for Arabic.
+void WordConverter::KeepNamesOfEnglishLines(std::string_view line) {
+    bool clearEnglish = false;
+    for (const Token& token : tokens_) {
+        if (token.reversed && !beyondAscii(line.substr(token.begin, token.end - token.begin)))
+            return;
+        if (token.kind != Kind::Word || std::abs(token.lean) < Clear)
+            continue;
+        if ((token.way == LayoutDirection::ToArabic) == (token.lean > 0))
+            return; // a clear Arabic word
+        clearEnglish = true;
+    }
+    if (!clearEnglish)
+        return;
+    for (Token& token : tokens_)
+        if (token.looksArabic &&
+            !letterKeyInside(line.substr(token.begin, token.end - token.begin)))
+            token.lean = 0;
 }
 
 void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection> lineWay) {
@@ -1708,7 +1752,7 @@ bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
                              char* to) {
     tokens_.clear();
-    bool anyHalves = false;
+    bool anyHalves = false, anyLooksArabic = false;
     for (std::size_t i = 0; i < line.size();) {
         if (const std::size_t space = spaceAt(line, i)) {
             i += space;
@@ -1723,8 +1767,11 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         token.end = i;
         Classify(line, token);
         anyHalves = anyHalves || token.halves;
+        anyLooksArabic = anyLooksArabic || token.looksArabic;
         tokens_.push_back(std::move(token));
     }
+    if (anyLooksArabic)
+        KeepNamesOfEnglishLines(line);
     Choose(line, lineWay);
 
     const bool arabicLine = GoWithTheLine(line);

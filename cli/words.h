@@ -54,6 +54,9 @@ class WordConverter {
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer.
         bool parentheses = false, power = false, shortName = false;
+        // ASCII that is no word either way and leans to converting by the look of its letters
+        // alone.
+        bool looksArabic = false;
         // Of those short names, which stay whatever they lean: always, keys that type vowel marks
         // and no letter on the Arabic layout or a capital alone that types an ASCII mark there;
         // in an equation, two letters that read as an Arabic word that is not a common one ("dt"
@@ -119,6 +122,7 @@ class WordConverter {
     void Classify(std::string_view line, Token& token);
     void Weigh(std::string_view text, Token& token);
     void WeighValid(std::string_view text, Token& token);
+    void KeepNamesOfEnglishLines(std::string_view line);
     void Choose(std::string_view line, std::optional<LayoutDirection> lineWay);
     std::optional<LayoutDirection> FollowTheLine();
     bool GoWithTheLine(std::string_view line);

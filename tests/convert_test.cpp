@@ -735,6 +735,19 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"and beside a single English word it stays",
          "\u0628\u0646\u0643\u064A\u0648 \u0652-\u0644\u0625\u062E\u0639\u0624\u0627",
          "\u0628\u0646\u0643\u064A\u0648 X-Touch"},
+        {"in a line whose clear words are English, a name that only looks Arabic by its letters "
+         "stays, beside a word typed on the Arabic layout too",
+         "Image has unsupported bpp\nsubpixel antialiasing; none, rgb, bgr, vrgb\n"
+         "this time *I'll* be ]\u062E\u0649\u0649\u0647\u062B and\nTo cry `Hold, hold!'",
+         "Image has unsupported bpp\nsubpixel antialiasing; none, rgb, bgr, vrgb\n"
+         "this time *I'll* be Donnie and\nTo cry `Hold, hold!'"},
+        {"but not with keys inside it that English does not write there, nor beside parentheses "
+         "typed the wrong way round on the English layout",
+         "fk;d, X-Touch 730\n;vdjt Desktop Wireless\nov',am Thomson\nhgbjtdm )Sun Type 6L7(",
+         "\u0628\u0646\u0643\u064A\u0648 X-Touch 730\n"
+         "\u0643\u0631\u064A\u062A\u0641 Desktop Wireless\n"
+         "\u062E\u0631\u0637\u0648\u0634\u0629 Thomson\n"
+         "\u0627\u0644\u0644\u0627\u062A\u0641\u064A\u0629 (Sun Type 6/7)"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
