@@ -1381,6 +1381,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         if (converting > 0 && !Arabic(arabic).word)
             token.lean = std::min(converting * Letters, MostLetters);
     }
+    // An initial or a list's letter: one key makes few Arabic words, and most of them rare.
+    if (token.way == LayoutDirection::ToArabic && token.lean == Word && letters.english == 1 &&
+        !hasDigit && !converted.common)
+        token.looksArabic = true;
     // Codes with digits (A4, x86, nx9020) change only where a dictionary says so, or, typed on
     // the Arabic layout ("3قي", "لآ8"), with a line typed on it throughout or letters that look
     // English ("صهى32").
@@ -1409,15 +1413,15 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
 
 // In a line whose clear words all read English, ASCII that only looks Arabic by its letters is
 // a name or a term more often than an Arabic word typed on the English layout: "Image has
-// unsupported bpp". Not with keys inside that English does not write there ("fk;d, X-Touch" is
-// "بنكيو X-Touch"), nor beside ASCII parentheses the wrong way round, typed on the English layout
-// for Arabic.
+// unsupported bpp", "Robert H. Goddard". Not with keys inside that English does not write there
+// ("fk;d, X-Touch" is "بنكيو X-Touch"), nor beside ASCII parentheses the wrong way round, typed on
+// the English layout for Arabic.
 void WordConverter::KeepNamesOfEnglishLines(std::string_view line) {
     bool clearEnglish = false;
     for (const Token& token : tokens_) {
         if (token.reversed && !beyondAscii(line.substr(token.begin, token.end - token.begin)))
             return;
-        if (token.kind != Kind::Word || std::abs(token.lean) < Clear)
+        if (token.kind != Kind::Word || token.looksArabic || std::abs(token.lean) < Clear)
             continue;
         if ((token.way == LayoutDirection::ToArabic) == (token.lean > 0))
             return; // a clear Arabic word

@@ -54,8 +54,9 @@ class WordConverter {
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer.
         bool parentheses = false, power = false, shortName = false;
-        // ASCII that is no word either way and leans to converting by the look of its letters
-        // alone.
+        // ASCII that leans to converting on little: the look of its letters, no word either
+        // way, or one letter that reads as an Arabic word that is not a common one ("H." is
+        // "أز").
         bool looksArabic = false;
         // Of those short names, which stay whatever they lean: always, keys that type vowel marks
         // and no letter on the Arabic layout or a capital alone that types an ASCII mark there;

@@ -741,6 +741,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "this time *I'll* be ]\u062E\u0649\u0649\u0647\u062B and\nTo cry `Hold, hold!'",
          "Image has unsupported bpp\nsubpixel antialiasing; none, rgb, bgr, vrgb\n"
          "this time *I'll* be Donnie and\nTo cry `Hold, hold!'"},
+        {"and so does one letter among them that reads as a rare Arabic word ('H.' is "
+         "'\u0623\u0632'); one that reads as a common one follows the line",
+         "In 1926 Robert H. Goddard launched\nH. Pitch\no' TrueType",
+         "In 1926 Robert H. Goddard launched\nH. Pitch\n\u062E\u0637 TrueType"},
         {"but not with keys inside it that English does not write there, nor beside parentheses "
          "typed the wrong way round on the English layout",
          "fk;d, X-Touch 730\n;vdjt Desktop Wireless\nov',am Thomson\nhgbjtdm )Sun Type 6L7(",
