@@ -418,6 +418,26 @@ bool letterKeyInside(std::string_view text) {
     return false;
 }
 
+// A letter after a nunation mark, which ends a word, but for the alef after the first
+// ("شكرًا"): the Arabic reading of capitals inside a name ("GdkScreen" is "لأينٍؤقثثى"). Typed
+// Arabic has it where a space was left out ("كاملةًبسبب") and stays.
+bool nunationInside(std::string_view word) {
+    char32_t before = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        const Decoded d = DecodeUtf8(word, i);
+        if (!d.length)
+            return false;
+        if (language::IsLetter(d.code) && before >= language::Fathatan &&
+            before <= language::Kasratan &&
+            !(before == language::Fathatan &&
+              (d.code == language::Alef || d.code == language::AlefMaksura)))
+            return true;
+        before = d.code;
+        i += d.length;
+    }
+    return false;
+}
+
 // Arabic vowel marks and nothing else.
 bool onlyVowelMarks(std::string_view text) {
     return !text.empty() && everyCharacter(text, isMark);
@@ -1231,7 +1251,7 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
             if (!typed.word && text.size() > typedCore.size() && text[typedCore.size()] == '.' &&
                 text.find(typedCore) == 0)
                 typed = English(typedCore + '.');
-            converted = Arabic(convertedCore);
+            converted = nunationInside(convertedCore) ? Found{} : Arabic(convertedCore);
             if (token.shortName && token.stays == Token::Stays::Not && text.size() <= 2 &&
                 converted.word && !converted.common)
                 token.stays = Token::Stays::InEquation;
@@ -1346,9 +1366,10 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         // No word either way (a name, a new word): the letters lean a little. One letter alone
         // tells nothing, nor do codes with digits, but for those typed on the Arabic layout.
         if (token.way == LayoutDirection::ToArabic) {
-            const double converting =
-                (marksInside(convertedCore) ? NoLook : ArabicLook(convertedCore)) -
-                lexicon_.EnglishLook(typedCore);
+            const double converting = (marksInside(convertedCore) || nunationInside(convertedCore)
+                                           ? NoLook
+                                           : ArabicLook(convertedCore)) -
+                                      lexicon_.EnglishLook(typedCore);
             token.lean = std::clamp(converting * Letters, -MostLetters, MostLetters);
             token.looksArabic = token.lean > 0;
         } else {

@@ -16,6 +16,8 @@ constexpr char32_t FirstMark = 0x064B, LastMark = 0x0652;
 constexpr char32_t Tatweel = 0x0640;
 // SHADDA, the one mark that another may follow on the same letter.
 constexpr char32_t Shadda = 0x0651;
+// The nunation marks, which end a word: only ALEF or ALEF MAKSURA may follow the first.
+constexpr char32_t Fathatan = 0x064B, Kasratan = 0x064D, Alef = 0x0627, AlefMaksura = 0x0649;
 // LAM, which an alef after it may join into one key's pair.
 constexpr char32_t Lam = 0x0644;
 

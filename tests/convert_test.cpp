@@ -752,6 +752,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u0643\u0631\u064A\u062A\u0641 Desktop Wireless\n"
          "\u062E\u0631\u0637\u0648\u0634\u0629 Thomson\n"
          "\u0627\u0644\u0644\u0627\u062A\u0641\u064A\u0629 (Sun Type 6/7)"},
+        {"a name whose capital reads as a nunation mark before a letter is no Arabic, which "
+         "ends a word with one: it stays in a line typed on the English layout for Arabic",
+         "[S]: Convert and save the object\nhgJ GdkScreen ggv~hsl",
+         "[S]: Convert and save the object\n\u0627\u0644\u0640 GdkScreen "
+         "\u0644\u0644\u0631\u0651\u0627\u0633\u0645"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
