@@ -233,19 +233,28 @@ std::size_t printfLength(std::string_view token, std::size_t at) {
     return letter ? k + 1 - at : 0;
 }
 
+// The length of braces round a name at `at` ("{0}", "{name}", "{{name}}"), or 0.
+std::size_t bracesLength(std::string_view token, std::size_t at) {
+    if (token[at] != '{')
+        return 0;
+    const std::size_t twice = at + 1 < token.size() && token[at + 1] == '{';
+    const std::size_t k = nameEnd(token, at + 1 + twice);
+    if (k == at + 1 + twice || k + twice >= token.size() || token[k] != '}' ||
+        token[k + twice] != '}')
+        return 0;
+    return k + 1 + twice - at;
+}
+
 // A placeholder of a program's messages: %s, %lu, %1$d, %Y, $name$, $(ARG1), #name#, &lt;,
 // &#160;.
 bool isPlaceholder(std::string_view token) {
-    // "{0}", "{name}", "{{name}}": braces round a name, and no letter outside them.
+    // "{0}", "{name}", "{{name}}", "%{name}": braces round a name, and no letter outside them.
     bool braces = false, lettersOutside = false;
     for (std::size_t i = 0; i < token.size(); ++i) {
         const auto c = static_cast<unsigned char>(token[i]);
-        if (c == '{') {
-            const std::size_t k = nameEnd(token, i + 1);
-            if (k > i + 1 && k < token.size() && token[k] == '}') {
-                braces = true;
-                i = k;
-            }
+        if (const std::size_t length = bracesLength(token, i)) {
+            braces = true;
+            i += length - 1;
         } else if (std::isalpha(c) || c >= 0x80) {
             lettersOutside = true;
         }
@@ -673,7 +682,11 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
     }
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t own = placeholder ? printfLength(text, i) : 0;
+        // Braces after a percent sign are the placeholder's ("%{link}"); alone, they may be a
+        // tag's angle brackets typed on the English layout ("{book}" is "<book>").
+        std::size_t own = !placeholder                             ? 0
+                          : i > 0 && text.substr(i - 1, 2) == "%{" ? bracesLength(text, i)
+                                                                   : printfLength(text, i);
         if (own && i + own > closing) // "%NUMBERING%M": the M is the quote
             own = 0;
         const Decoded d = DecodeUtf8(text, i);

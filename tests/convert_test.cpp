@@ -765,6 +765,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "pt/ hglgt fwdym )PDF( hBk",
          "\u062D\u0641\u0638 \u0627\u0644\u0645\u0644\u0641 \u0628\u0635\u064A\u063A\u0629 (PDF) "
          "\u0627\u0644\u0622\u0646"},
+        {"but not the braces of a placeholder after a percent sign, which are its own",
+         "hkrv gjtjp hbvjfh' hgjaufd: %{link}",
+         "\u0627\u0646\u0642\u0631 \u0644\u062A\u0641\u062A\u062D "
+         "\u0627\u0644\u0627\u0631\u062A\u0628\u0627\u0637 "
+         "\u0627\u0644\u062A\u0634\u0639\u0628\u064A: %{link}"},
         {"and the quotes of a placeholder in it", "hgrdlm M%sM ;u]]>",
          "\u0627\u0644\u0642\u064A\u0645\u0629 '%s' \u0643\u0639\u062F\u062F."},
         {"and the comma after an acronym ('BLOCK' is a word)", "hgsg,th;dm )QWERTYK hgav'm BLOCK",
