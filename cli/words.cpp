@@ -1477,9 +1477,10 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
             words.push_back(i);
     if (std::all_of(words.begin(), words.end(),
                     [this](std::size_t i) { return tokens_[i].lean == 0; })) {
-        // Nothing tells: the words go the way the line's letters say.
+        // Nothing tells: the words go the way the line's letters say, unless the last line that
+        // told was typed right: a layout stays on from line to line ("uk" alone stays there).
         for (std::size_t i : words)
-            tokens_[i].convert = lineWay && tokens_[i].way == *lineWay;
+            tokens_[i].convert = lineWay && tokens_[i].way == *lineWay && !typedRightBefore_;
     } else if (!words.empty()) {
         // The cheapest labelling of the words: a word labelled against its lean costs the lean,
         // and each change between keeping and converting from one word to the next costs
@@ -1512,13 +1513,17 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
     }
 
-    // Only a line with a word clearly mistyped may have been typed on the wrong layout.
-    lineTyped_ = std::any_of(words.begin(), words.end(),
-                             [this](std::size_t i) {
-                                 return tokens_[i].convert && tokens_[i].lean >= Clear;
-                             })
-                     ? FollowTheLine()
-                     : std::nullopt;
+    // Only a line with a word clearly mistyped may have been typed on the wrong layout; one
+    // with a clear word and none clearly mistyped was typed right.
+    bool clear = false, mistyped = false;
+    for (const std::size_t i : words) {
+        const Token& token = tokens_[i];
+        clear = clear || std::abs(token.lean) >= Clear;
+        mistyped = mistyped || (token.convert && token.lean >= Clear);
+    }
+    if (clear)
+        typedRightBefore_ = !mistyped;
+    lineTyped_ = mistyped ? FollowTheLine() : std::nullopt;
 
     // Every word of the line was typed on the wrong layout, and nothing with letters stays.
     const bool wholeLine =

@@ -138,6 +138,7 @@ class WordConverter {
     std::vector<std::array<bool, 2>> from_;
     std::vector<std::size_t> nearestBefore_;
     std::optional<LayoutDirection> lineTyped_; // how a line typed on the wrong layout converts
+    bool typedRightBefore_ = false; // the last line with a clear word: none clearly mistyped
     // Tokens up to ShortToken bytes are weighed once and kept, in about RememberedBytes; longer
     // ones come again too rarely to pay for their room. A token longer than LongestWord is no
     // word of either dictionary and is not looked up: it goes with its neighbours.

@@ -757,6 +757,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "[S]: Convert and save the object\nhgJ GdkScreen ggv~hsl",
          "[S]: Convert and save the object\n\u0627\u0644\u0640 GdkScreen "
          "\u0644\u0644\u0631\u0651\u0627\u0633\u0645"},
+        {"a line that tells nothing goes the way its letters say after a line typed on the wrong "
+         "layout, and stays after one typed right",
+         "hgwtpm hgjhgdm\nY:\nPage size\nY:\n16k (195 x 270)",
+         "\u0627\u0644\u0635\u0641\u062D\u0629 \u0627\u0644\u062A\u0627\u0644\u064A\u0629\n"
+         "\u0625:\nPage size\nY:\n16k (195 x 270)"},
         {"a word both ways stays where it is the common one ('high' is also Arabic)",
          "the price is high", "the price is high"},
         {"and goes with a line typed on the wrong layout throughout", "tv. jgrhzd",
