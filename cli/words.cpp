@@ -1229,12 +1229,14 @@ void WordConverter::WeighValid(std::string_view text, Token& token) {
         return;
     } else if (letters.english > letters.arabic) {
         // Arabic letters among English ones were typed on both layouts on purpose: a prefix
-        // with its tatweel or without ("لـCtrl", "بAltGr"); neither layout types both.
+        // with its tatweel or without ("لـCtrl", "بAltGr"); neither layout types both. So was
+        // the Arabic comma or question mark after English letters ("y=m^x،").
         const bool acronym = letters.arabic == 0 && isAcronym(text);
         // Capitals that are no English word stand as typed in lines of either layout.
         token.acronym = acronym && text.size() <= LongestWord && !English(englishCore(text)).word;
         if (isAddress(text) || isEscape(text) || isTag(text) || acronym ||
-            directionSetByHand(text) || letters.arabic > 0 || capitalInParentheses(text)) {
+            directionSetByHand(text) || letters.arabic > 0 || capitalInParentheses(text) ||
+            ownPunctuationAtEnd(text).bytes) {
             token.kind = Kind::Fixed;
             return;
         }

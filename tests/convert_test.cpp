@@ -846,6 +846,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "hglhg'dm \u0628AltGr luh]",
          "\u0627\u0644\u0645\u0627\u0644\u0637\u064A\u0629 \u0628AltGr "
          "\u0645\u0639\u0627\u062F"},
+        {"and English letters before the Arabic comma, which no layout types together either",
+         "\u0648\u0641\u0642\u064B\u0627 \u0644\u0644\u0645\u0639\u0627\u062F\u0644\u0629 "
+         "y=m^x\u060C \u0648\u0625\u0644\u0627",
+         "\u0648\u0641\u0642\u064B\u0627 \u0644\u0644\u0645\u0639\u0627\u062F\u0644\u0629 "
+         "y=m^x\u060C \u0648\u0625\u0644\u0627"},
         {"but the keys of the comma and the semicolon at the end of an acronym are its letters "
          "(GDK, BMP)",
          "\u0634\u0627\u0634\u0629 \u0644\u0623]\u060C \u0635\u0648\u0631 \u0644\u0622'\u061B "
