@@ -1477,6 +1477,7 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
     for (std::size_t i = 0; i < tokens_.size(); ++i)
         if (tokens_[i].kind == Kind::Word)
             words.push_back(i);
+    bool clear = false, mistyped = false; // of the words, any clear one, any clearly mistyped
     if (std::all_of(words.begin(), words.end(),
                     [this](std::size_t i) { return tokens_[i].lean == 0; })) {
         // Nothing tells: the words go the way the line's letters say, unless the last line that
@@ -1510,19 +1511,16 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
         }
         bool label = best[1] < best[0];
         for (std::size_t k = words.size(); k-- > 0;) {
-            tokens_[words[k]].convert = label;
+            Token& token = tokens_[words[k]];
+            token.convert = label;
+            clear = clear || std::abs(token.lean) >= Clear;
+            mistyped = mistyped || (label && token.lean >= Clear);
             label = from[k][label];
         }
     }
 
     // Only a line with a word clearly mistyped may have been typed on the wrong layout; one
     // with a clear word and none clearly mistyped was typed right.
-    bool clear = false, mistyped = false;
-    for (const std::size_t i : words) {
-        const Token& token = tokens_[i];
-        clear = clear || std::abs(token.lean) >= Clear;
-        mistyped = mistyped || (token.convert && token.lean >= Clear);
-    }
     if (clear)
         typedRightBefore_ = !mistyped;
     lineTyped_ = mistyped ? FollowTheLine() : std::nullopt;
