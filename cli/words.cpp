@@ -1801,17 +1801,17 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
             i += space;
             continue;
         }
-        Token token;
-        token.begin = i;
+        const std::size_t begin = i;
         // Most bytes start no space: one lookup each.
         while (i < line.size() &&
                (spaceStarts[static_cast<unsigned char>(line[i])] == 0 || !spaceAt(line, i)))
             ++i;
+        Token& token = tokens_.emplace_back(); // weighed in its place, not moved there
+        token.begin = begin;
         token.end = i;
         Classify(line, token);
         anyHalves = anyHalves || token.halves;
         anyLooksArabic = anyLooksArabic || token.looksArabic;
-        tokens_.push_back(std::move(token));
     }
     if (anyLooksArabic)
         KeepNamesOfEnglishLines(line);
