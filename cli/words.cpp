@@ -38,8 +38,10 @@ bool isDigit(char c) {
 
 // No layout types it; it tells of Arabic around it (the left-to-right mark, of English).
 constexpr char32_t RightToLeftMark = 0x200F, LeftToRightMark = 0x200E;
-// What opens text typed left to right among right-to-left text, by hand.
+// What opens text typed left to right among right-to-left text, by hand, and what ends it.
 constexpr char32_t LeftToRightEmbedding = 0x202A, LeftToRightOverride = 0x202D;
+constexpr std::string_view LeftToRightEmbeddingUtf8 = "\u202A", LeftToRightOverrideUtf8 = "\u202D",
+                           PopDirectionalFormattingUtf8 = "\u202C";
 
 // Marks that set the direction of text, and joiners: invisible, at either end of a word.
 bool isFormatMark(char32_t code) {
@@ -1106,6 +1108,11 @@ void WordConverter::Classify(std::string_view line, Token& token) {
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
+    const std::size_t opens = std::max(text.rfind(LeftToRightEmbeddingUtf8) + 1,
+                                       text.rfind(LeftToRightOverrideUtf8) + 1),
+                      ends = text.rfind(PopDirectionalFormattingUtf8) + 1; // 0: none
+    token.endsEmbedding = ends != 0;
+    token.opensLeftToRight = opens > ends;
     // Bytes that are not UTF-8 are kept where they are and tell nothing: the word is weighed
     // without them, and converted with them in place.
     if (FirstInvalidUtf8(text) != std::string_view::npos) {
@@ -1795,7 +1802,7 @@ bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
                              char* to) {
     tokens_.clear();
-    bool anyHalves = false, anyLooksArabic = false;
+    bool anyHalves = false, anyLooksArabic = false, leftToRight = false;
     for (std::size_t i = 0; i < line.size();) {
         if (const std::size_t space = spaceAt(line, i)) {
             i += space;
@@ -1810,6 +1817,10 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         token.begin = begin;
         token.end = i;
         Classify(line, token);
+        // ASCII inside a left-to-right embedding was typed so on purpose, as where it opens.
+        if (leftToRight && token.kind == Kind::Word && token.way == LayoutDirection::ToArabic)
+            token.kind = Kind::Fixed;
+        leftToRight = token.opensLeftToRight || (leftToRight && !token.endsEmbedding);
         anyHalves = anyHalves || token.halves;
         anyLooksArabic = anyLooksArabic || token.looksArabic;
     }

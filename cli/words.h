@@ -58,6 +58,8 @@ class WordConverter {
         // way, or one letter that reads as an Arabic word that is not a common one ("H." is
         // "أز").
         bool looksArabic = false;
+        // Leaves a left-to-right embedding or override open after it; ends one.
+        bool opensLeftToRight = false, endsEmbedding = false;
         // Of those short names, which stay whatever they lean: always, keys that type vowel marks
         // and no letter on the Arabic layout or a capital alone that types an ASCII mark there;
         // in an equation, two letters that read as an Arabic word that is not a common one ("dt"

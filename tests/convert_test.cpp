@@ -625,6 +625,11 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "\u062D\u062F\u062B \u062E\u0637\u0623 \u202A--gdk-debug\u202C\n\u200Fedp "
          "\u0623\u0648\u0631\u0648\u0628\u064A\n\u0627\u0644\u0645\u062C\u0631\u064A\u0629 "
          "\u200F101-\u0645\u0641\u062A\u0627\u062D"},
+        {"and so does every word of the embedding, to the one that ends it",
+         "hpvt wydvm \u202Aa) b) c)\u202C\n\u0623\u0631\u0642\u0627\u0645 \u202Ai. ii. "
+         "iii.\u202C",
+         "\u0627\u062D\u0631\u0641 \u0635\u063A\u064A\u0631\u0629 \u202Aa) b) c)\u202C\n"
+         "\u0623\u0631\u0642\u0627\u0645 \u202Ai. ii. iii.\u202C"},
         {"a markup tag typed as it stands stays in an Arabic line typed on the English layout "
          "(its keys read ',book.' there)",
          "d[f Hk df]H hglsjk] fukwv (<book> leb(\nHkaH <wizardname> hgrhgf td <currentdate>.",
