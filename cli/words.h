@@ -34,7 +34,7 @@ class WordConverter {
     // went; in a line mostly typed on the wrong layout, they and its marks go with the line.
     // Numbers, addresses, acronyms, placeholders and codes with digits stay. When no word
     // tells either way, the words go `lineWay`, the way the line's letters say (none: they
-    // stay).
+    // stay), unless the last line whose words told was typed right: then they stay too.
     char* Convert(std::string_view line, std::optional<LayoutDirection> lineWay, char* to);
 
   private:
