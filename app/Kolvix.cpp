@@ -2,6 +2,17 @@
 #include "application.h"
 #include "main.h"
 
+#include <cstdlib>
+
+// What ends the program if an exception ever escaped the handlers below: libstdc++'s own writes
+// the exception's type, demangled, to the console a window program has not got, and its demangler
+// and formatting are a sixth of this program. It ends the program the same way.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    std::abort();
+}
+} // namespace __gnu_cxx
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         Application->Initialize();
