@@ -349,21 +349,31 @@ std::size_t lettersLeftOut(std::string_view reading, std::string_view core) {
     return CountLetters(around).arabic;
 }
 
-// Whether Arabic could not be written so: a word beginning with a vowel mark, or two marks in
-// a row without SHADDA ("يلآٍُِ" is "dBASE" typed on the Arabic layout).
-bool noArabicMarks(std::string_view word) {
-    char32_t before = 0;
+// Whether `word` is UTF-8 and `test(before, code)` holds for one of its characters and the one
+// before it (NoCharacter before the first).
+constexpr char32_t NoCharacter = 0x110000;
+template <typename Test> bool anyAfter(std::string_view word, Test test) {
+    char32_t before = NoCharacter;
     for (std::size_t i = 0; i < word.size();) {
         const Decoded d = DecodeUtf8(word, i);
         if (!d.length)
             return false;
-        if (isMark(d.code) && (i == 0 || (isMark(before) && before != language::Shadda &&
-                                          d.code != language::Shadda)))
+        if (test(before, d.code))
             return true;
         before = d.code;
         i += d.length;
     }
     return false;
+}
+
+// Whether Arabic could not be written so: a word beginning with a vowel mark, or two marks in
+// a row without SHADDA ("يلآٍُِ" is "dBASE" typed on the Arabic layout).
+bool noArabicMarks(std::string_view word) {
+    return anyAfter(word, [](char32_t before, char32_t code) {
+        return isMark(code) &&
+               (before == NoCharacter ||
+                (isMark(before) && before != language::Shadda && code != language::Shadda));
+    });
 }
 
 // Whether marks that the Arabic layout types on shifted keys stand between letters, where Arabic
@@ -433,20 +443,12 @@ bool letterKeyInside(std::string_view text) {
 // ("شكرًا"): the Arabic reading of capitals inside a name ("GdkScreen" is "لأينٍؤقثثى"). Typed
 // Arabic has it where a space was left out ("كاملةًبسبب") and stays.
 bool nunationInside(std::string_view word) {
-    char32_t before = 0;
-    for (std::size_t i = 0; i < word.size();) {
-        const Decoded d = DecodeUtf8(word, i);
-        if (!d.length)
-            return false;
-        if (language::IsLetter(d.code) && before >= language::Fathatan &&
-            before <= language::Kasratan &&
-            !(before == language::Fathatan &&
-              (d.code == language::Alef || d.code == language::AlefMaksura)))
-            return true;
-        before = d.code;
-        i += d.length;
-    }
-    return false;
+    return anyAfter(word, [](char32_t before, char32_t code) {
+        return language::IsLetter(code) && before >= language::Fathatan &&
+               before <= language::Kasratan &&
+               !(before == language::Fathatan &&
+                 (code == language::Alef || code == language::AlefMaksura));
+    });
 }
 
 // Arabic vowel marks and nothing else.
