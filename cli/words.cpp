@@ -1110,9 +1110,10 @@ void WordConverter::Classify(std::string_view line, Token& token) {
 }
 
 void WordConverter::Weigh(std::string_view text, Token& token) {
+    // Where the last of each is, counted from 1 (none: npos + 1, which is 0).
     const std::size_t opens = std::max(text.rfind(LeftToRightEmbeddingUtf8) + 1,
                                        text.rfind(LeftToRightOverrideUtf8) + 1),
-                      ends = text.rfind(PopDirectionalFormattingUtf8) + 1; // 0: none
+                      ends = text.rfind(PopDirectionalFormattingUtf8) + 1;
     token.endsEmbedding = ends != 0;
     token.opensLeftToRight = opens > ends;
     // Bytes that are not UTF-8 are kept where they are and tell nothing: the word is weighed
@@ -1490,7 +1491,7 @@ void WordConverter::Choose(std::string_view line, std::optional<LayoutDirection>
     if (std::all_of(words.begin(), words.end(),
                     [this](std::size_t i) { return tokens_[i].lean == 0; })) {
         // Nothing tells: the words go the way the line's letters say, unless the last line that
-        // told was typed right: a layout stays on from line to line ("uk" alone stays there).
+        // told was typed right: a layout stays on from line to line ("Y:" alone stays there).
         for (std::size_t i : words)
             tokens_[i].convert = lineWay && tokens_[i].way == *lineWay && !typedRightBefore_;
     } else if (!words.empty()) {
