@@ -62,6 +62,29 @@ constexpr bool bytesAreTheCodePages() {
 static_assert(bytesAreTheCodePages(), "each pair's byte is its letter in Windows-1256");
 
 constexpr char32_t ArabicBlockStart = language::BlockStart;
+
+// Eight 16-bit lookups stored as one, where the compiler has 16-byte registers for its generic
+// vectors (no processor's instructions named): the loads and stores are the table loops' bound,
+// not the arithmetic. Elsewhere (32-bit x86 without SSE2) the vector would go through the stack a
+// byte at a time, so each lookup is stored on its own.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool SixteenByteStores = true;
+#else
+constexpr bool SixteenByteStores = false;
+#endif
+using Units8 = std::uint16_t __attribute__((vector_size(16)));
+
+template <typename Lookup> void storeEight(Lookup at, void* to) {
+    if constexpr (SixteenByteStores) {
+        const Units8 eight = {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+        std::memcpy(to, &eight, sizeof eight);
+    } else {
+        for (unsigned k = 0; k < 8; ++k) {
+            const std::uint16_t one = at(k);
+            std::memcpy(static_cast<char*>(to) + 2 * k, &one, 2);
+        }
+    }
+}
 } // namespace
 
 constexpr std::array<LayoutKey, 33> PairKeys = pairKeys();
@@ -141,9 +164,10 @@ std::size_t KeyMap::applyFast(const char16_t* text, std::size_t n, char16_t* to)
             units_[unit] = apply(static_cast<char16_t>(unit));
     });
     const char16_t* units = units_.get();
-    for (std::size_t i = 0; i < n; ++i)
-        to[i] = units[text[i]];
-    return n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        storeEight([units, at = text + i](unsigned k) { return units[at[k]]; }, to + i);
+    return i;
 }
 
 void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
@@ -159,16 +183,16 @@ void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     if (n >= 64) {
-        // Two bytes per lookup, each looked up and stored on its own: no chain from one to the
-        // next. memcpy keeps the loads and stores alignment- and aliasing-safe.
+        // Two bytes per lookup, eight lookups a store.
         const std::uint16_t* pairs = direction.pairTable();
-        for (; i + 16 <= n; i += 16) {
-            for (std::size_t k = 0; k < 16; k += 2) {
-                std::uint16_t word;
-                std::memcpy(&word, in + i + k, 2);
-                std::memcpy(to + i + k, &pairs[word], 2);
-            }
-        }
+        for (; i + 16 <= n; i += 16)
+            storeEight(
+                [pairs, at = in + i](unsigned k) {
+                    std::uint16_t word;
+                    std::memcpy(&word, at + 2 * k, 2);
+                    return pairs[word];
+                },
+                to + i);
     }
     for (; i < n; ++i)
         to[i] = direction.apply(in[i]);

@@ -198,8 +198,9 @@ TEST(ConvertKeysUtf16, EveryLengthAndPositionIsDecidedByItsOwnUnit) {
 }
 
 TEST(ConvertKeysUtf16, ALongTextOfEveryUnitIsDecidedByItsOwnUnit) {
-    // Long enough for the table of every unit that long texts are converted by.
-    std::u16string text(0x20000, u'\0');
+    // Long enough for the table of every unit that long texts are converted by, eight at a time,
+    // and a tail.
+    std::u16string text(0x20000 + 7, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(i * 40503u);
     for (const KeyMap* map : {&EnglishToArabic, &ArabicToEnglish}) {
