@@ -119,15 +119,9 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std
     const bool automatic = settings_.to == Target::Auto;
     if (automatic)
         CountLineLetters(text, lines_);
-    if (settings_.encoding != Encoding::Windows1256) {
-        if (!invalid_)
-            Check(text, automatic ? &lines_ : nullptr);
-        // Once a byte was not UTF-8, the rest is looked at for what it may be instead.
-        if (invalid_ && !utf16_)
-            Tally(text);
-        if (!invalid_ && atEnd && utf16_ && !utf16_->Odd().empty())
-            invalid_ = here_; // a last byte that makes no unit
-    }
+    // Until a byte is found that is not UTF-8, the conversion looks for one on its way.
+    const bool checking = settings_.encoding != Encoding::Windows1256 && !invalid_;
+    std::size_t bad = std::string_view::npos;
     // Converted into a buffer kept from call to call, and returned from there.
     const std::size_t bound = ConvertedBound(text.size());
     if (scratch_.size() < after + bound)
@@ -138,12 +132,18 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std
                                               : LayoutDirection::ToEnglish;
     };
     auto apply = [&](std::string_view run, Decision decision) {
+        std::size_t badInRun = std::string_view::npos;
         if (decision == Decision::Keep) {
             std::memcpy(to, run.data(), run.size());
             to += run.size();
+            if (checking && bad == std::string_view::npos)
+                badInRun = FirstInvalidUtf8(run);
         } else {
-            to = ConvertText(run, decision == Decision::ToArabic ? *toArabic_ : *toEnglish_, to);
+            to = ConvertText(run, decision == Decision::ToArabic ? *toArabic_ : *toEnglish_, to,
+                             checking ? &badInRun : nullptr);
         }
+        if (badInRun != std::string_view::npos && bad == std::string_view::npos)
+            bad = static_cast<std::size_t>(run.data() - text.data()) + badInRun;
     };
     // Lines one after another that go the same way are converted as one run; with a fixed
     // direction, that is the whole text.
@@ -177,6 +177,15 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std
         if (runDecision)
             apply(text.substr(runStart), *runDecision);
     }
+    if (settings_.encoding != Encoding::Windows1256) {
+        if (checking)
+            Check(text, automatic ? &lines_ : nullptr, words_ ? FirstInvalidUtf8(text) : bad);
+        // Once a byte was not UTF-8, the rest is looked at for what it may be instead.
+        if (invalid_ && !utf16_)
+            Tally(text);
+        if (!invalid_ && atEnd && utf16_ && !utf16_->Odd().empty())
+            invalid_ = here_; // a last byte that makes no unit
+    }
     std::string_view converted(scratch_.data(), static_cast<std::size_t>(to - scratch_.data()));
     if (settings_.encoding == Encoding::Windows1256) {
         encoded_.clear();
@@ -197,10 +206,10 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std
     return converted;
 }
 
-void StreamConverter::Check(std::string_view text, const std::vector<LineLetters>* lines) {
+void StreamConverter::Check(std::string_view text, const std::vector<LineLetters>* lines,
+                            std::size_t bad) {
     if (text.empty()) // the last block of an input that ended with its line
         return;
-    const std::size_t bad = FirstInvalidUtf8(text);
     const std::string_view before =
         text.substr(0, bad == std::string_view::npos ? text.size() : bad);
     // Columns are counted only where they are needed: at a bad byte, or after a line's head.

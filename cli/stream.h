@@ -54,9 +54,9 @@ class StreamConverter {
     // Converts whole lines, or the head of a long line, or the rest at the end, after the
     // first `after` bytes of what the buffer holds; returns all of it.
     std::string_view Convert(std::string_view text, bool atEnd, std::size_t after = 0);
-    // Finds the first byte that is not UTF-8, counting lines up to it; `lines` are the text's
-    // lines when they were found already.
-    void Check(std::string_view text, const std::vector<LineLetters>* lines);
+    // Keeps the place of the first byte that is not UTF-8, `bad` (or npos), counting lines up
+    // to it; `lines` are the text's lines when they were found already.
+    void Check(std::string_view text, const std::vector<LineLetters>* lines, std::size_t bad);
 
     // Counts the bytes of `text` that tell an encoding from another.
     void Tally(std::string_view text);

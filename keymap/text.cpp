@@ -61,7 +61,8 @@ using Utf8 = KeyMap::Utf8;
 
 // The characters that start from `i` up to `stop`, one at a time, written at `to`.
 [[gnu::always_inline]] inline Converted byCharacter(const Utf8& t, std::string_view text,
-                                                    std::size_t i, std::size_t stop, char* to) {
+                                                    std::size_t i, std::size_t stop, char* to,
+                                                    std::size_t& invalid) {
     static_assert(sizeof(Utf8::Replacement) == sizeof(std::uint64_t));
     // One load for the bytes and the length: on a little-endian processor the length is the
     // word's top byte.
@@ -135,6 +136,8 @@ using Utf8 = KeyMap::Utf8;
         }
         const Decoded d = decodeAt(text, i);
         if (d.length == 0) { // not UTF-8: kept as it is
+            if (invalid == std::string_view::npos)
+                invalid = i;
             *to++ = text[i++];
             continue;
         }
@@ -229,10 +232,13 @@ const KeyMap& WholeLayout(LayoutDirection to) {
     return to == LayoutDirection::ToArabic ? toArabic : toEnglish;
 }
 
-char* ConvertText(std::string_view text, const KeyMap& map, char* out) {
+char* ConvertText(std::string_view text, const KeyMap& map, char* out, std::size_t* invalid) {
     const Utf8& t = map.utf8();
+    // Not asked: a place that is never npos, so never written.
+    std::size_t notAsked = 0;
+    std::size_t& firstInvalid = invalid ? *invalid : notAsked;
     if (ActiveImplementation != Implementation::Avx512 || !t.avx512)
-        return byCharacter(t, text, 0, text.size(), out).end;
+        return byCharacter(t, text, 0, text.size(), out, firstInvalid).end;
     // Many bytes at a time; what stops that goes by characters for sixteen bytes towards Arabic
     // (ASCII resumes soon there), thirty-two towards English.
     const bool toArabic = map.direction() == LayoutDirection::ToArabic;
@@ -243,7 +249,7 @@ char* ConvertText(std::string_view text, const KeyMap& map, char* out) {
                             : Avx512ToEnglish(rest, t.avx512ToEnglish, at);
         },
         [&](std::size_t from, std::size_t stop, char* at) {
-            return byCharacter(t, text, from, stop, at);
+            return byCharacter(t, text, from, stop, at, firstInvalid);
         });
 }
 

@@ -20,11 +20,13 @@ const KeyMap& WholeLayout(LayoutDirection to);
 void ConvertText(std::string_view text, const KeyMap& map, std::string& out);
 // The same, written at `out`, which has room for ConvertedBound(text.size()) bytes (a key types
 // at most four bytes; whole table entries and registers are stored, so more). Returns the end of
-// what was written.
+// what was written. The conversion meets every byte that is not UTF-8: where `invalid` is given
+// and still npos, it is set to where the first of them stands, so that no other pass need look.
 constexpr std::size_t ConvertedBound(std::size_t size) {
     return size * 4 + 64;
 }
-char* ConvertText(std::string_view text, const KeyMap& map, char* out);
+char* ConvertText(std::string_view text, const KeyMap& map, char* out,
+                  std::size_t* invalid = nullptr);
 // By the whole layout.
 inline void ConvertLayout(std::string_view text, LayoutDirection to, std::string& out) {
     ConvertText(text, WholeLayout(to), out);

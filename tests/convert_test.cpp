@@ -163,12 +163,36 @@ TEST(KolvixConvert, CasesForBothKeySetsAndDirections) {
 }
 
 TEST(KolvixConvert, BytesThatAreNotUtf8PassThroughAndTheFirstIsNamed) {
-    const Result result = run({"--to", "arabic"}, "ab\n\u0627x\xFF"
-                                                  "a\xC0\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "\u0634\u0644\u0627\n\u0627\u0621\xFF\u0634\xC0\n");
-    EXPECT_EQ(result.err,
-              "kolvix-convert: standard input:2:3: not UTF-8; such bytes are kept as they are\n");
+    const struct {
+        const char* why;
+        std::vector<std::string> arguments;
+        std::string in, out, place;
+    } cases[] = {
+        {"one way",
+         {"--to", "arabic"},
+         "ab\n\u0627x\xFF"
+         "a\xC0\n",
+         "\u0634\u0644\u0627\n\u0627\u0621\xFF\u0634\xC0\n",
+         "2:3"},
+        {"in a line that goes the other way",
+         {"--by", "lines"},
+         "\u0627\u0644\nhg\xFF\n",
+         "hg\n\u0627\u0644\xFF\n",
+         "2:3"},
+        {"in a line kept as it is",
+         {"--by", "lines"},
+         "hg\n12 \xFE\nhg\xFF\n",
+         "\u0627\u0644\n12 \xFE\n\u0627\u0644\xFF\n",
+         "2:4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Result result = run(c.arguments, c.in);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "kolvix-convert: standard input:" + c.place +
+                                  ": not UTF-8; such bytes are kept as they are\n");
+    }
 }
 
 // UTF-16 as Notepad saves it: in the byte order of its mark, and back in the same.

@@ -185,7 +185,21 @@ TEST(Implementation, FindsTheFirstBadByteWhereIconvDoes) {
         const std::string text = randomText(state, seed % 200, seed % 3 == 0);
         const std::size_t bad = decode(text).bad;
         ASSERT_EQ(FirstInvalidUtf8(text), bad) << "seed " << seed;
+        // The conversions find it on their way, whichever way they go.
+        for (const KeyMap* map :
+             {&WholeLayout(LayoutDirection::ToArabic), &WholeLayout(LayoutDirection::ToEnglish),
+              &EnglishToArabic, &ArabicToEnglish}) {
+            std::string out(ConvertedBound(text.size()), '\0');
+            std::size_t found = std::string_view::npos;
+            ConvertText(text, *map, out.data(), &found);
+            ASSERT_EQ(found, bad) << "seed " << seed;
+        }
     }
+    // A place found before is kept.
+    std::string out(ConvertedBound(1), '\0');
+    std::size_t found = 7;
+    ConvertText("\xFF", WholeLayout(LayoutDirection::ToEnglish), out.data(), &found);
+    EXPECT_EQ(found, 7u);
 }
 
 TEST(Implementation, CountsTheLettersOfEachLineAsIconvReadsThem) {
