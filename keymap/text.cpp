@@ -211,16 +211,11 @@ inline __m128i load16(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// Set bits of a 16-bit mask by table: the processor's own count is not in the base x86-64 set.
-const std::array<unsigned char, 256> bitsSet = [] {
-    std::array<unsigned char, 256> made{};
-    for (unsigned b = 0; b < 256; ++b)
-        made[b] = static_cast<unsigned char>(std::popcount(b));
-    return made;
-}();
-
-inline std::size_t ones(unsigned mask) {
-    return bitsSet[mask & 0xFF] + bitsSet[mask >> 8];
+// Lanes 0 to count - 1 set, for a count up to 16.
+inline __m128i lanesBelow(unsigned count) {
+    static constexpr unsigned char below[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return load16(reinterpret_cast<const char*>(below) + 16 - count);
 }
 #endif
 
@@ -348,33 +343,52 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
     // Counted in a copy the loops below keep in registers.
     LineLetters line = begun;
 #if defined(__SSE2__)
-    // A letter is counted where it starts; an Arabic letter needs the byte after it too.
+    // A letter is counted where it starts, in its lane (an Arabic letter needs the byte after it
+    // too); the lanes are summed where a line ends, and before a lane could pass 255.
+    __m128i englishLanes = _mm_setzero_si128(), arabicLanes = _mm_setzero_si128();
+    unsigned summedIn = 255;
+    auto sum = [&] {
+        const __m128i english = _mm_sad_epu8(englishLanes, _mm_setzero_si128());
+        const __m128i arabic = _mm_sad_epu8(arabicLanes, _mm_setzero_si128());
+        const __m128i both =
+            _mm_add_epi64(_mm_unpacklo_epi64(english, arabic), _mm_unpackhi_epi64(english, arabic));
+        line.letters.english += static_cast<std::size_t>(_mm_cvtsi128_si32(both));
+        line.letters.arabic +=
+            static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(both, both)));
+        englishLanes = arabicLanes = _mm_setzero_si128();
+        summedIn = 255;
+    };
     for (; i + 17 <= n; i += 16) {
         const __m128i bytes = load16(text.data() + i);
         const __m128i next = load16(text.data() + i + 1);
-        const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-        unsigned english = maskOf(lanesFromTo(lower, 'a', 'z'));
+        const __m128i english = lanesFromTo(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
         const __m128i first =
             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(FirstLetterLead)));
         const __m128i last =
             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(LastLetterLead)));
-        unsigned arabic =
-            maskOf(_mm_or_si128(_mm_and_si128(first, lanesFromTo(next, FirstLetterSecond, 0xBF)),
-                                _mm_and_si128(last, lanesFromTo(next, 0x80, LastLetterSecond))));
-        for (unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))); newlines != 0;
-             newlines &= newlines - 1) {
-            const unsigned before = (newlines & (0u - newlines)) - 1;
-            line.letters.english += ones(english & before);
-            line.letters.arabic += ones(arabic & before);
-            english &= ~before;
-            arabic &= ~before;
-            line.end = i + static_cast<std::size_t>(std::countr_zero(newlines)) + 1;
+        const __m128i arabic =
+            _mm_or_si128(_mm_and_si128(first, lanesFromTo(next, FirstLetterSecond, 0xBF)),
+                         _mm_and_si128(last, lanesFromTo(next, 0x80, LastLetterSecond)));
+        unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        // The lanes after the last line end met in these sixteen bytes: all of them at first.
+        __m128i after = _mm_set1_epi8(-1);
+        for (; newlines != 0; newlines &= newlines - 1) {
+            const unsigned at = static_cast<unsigned>(std::countr_zero(newlines));
+            const __m128i inLine = _mm_and_si128(after, lanesBelow(at));
+            englishLanes = _mm_sub_epi8(englishLanes, _mm_and_si128(english, inLine));
+            arabicLanes = _mm_sub_epi8(arabicLanes, _mm_and_si128(arabic, inLine));
+            sum();
+            line.end = i + at + 1;
             lines.push_back(line);
             line.letters = {};
+            after = _mm_andnot_si128(lanesBelow(at + 1), _mm_set1_epi8(-1));
         }
-        line.letters.english += ones(english);
-        line.letters.arabic += ones(arabic);
+        englishLanes = _mm_sub_epi8(englishLanes, _mm_and_si128(english, after));
+        arabicLanes = _mm_sub_epi8(arabicLanes, _mm_and_si128(arabic, after));
+        if (--summedIn == 0)
+            sum();
     }
+    sum();
 #endif
     for (; i < n; ++i) {
         if (s[i] == '\n') {

@@ -127,28 +127,34 @@ std::string piecesText(unsigned seed, const std::vector<std::string>& pieces, st
 }
 
 TEST(WholeLayout, LineLettersAreEachLinesLetters) {
-    const std::vector<std::string> pieces = {"a",    "Z",      "\n",       " ",
-                                             "1",    "\u0627", "\u0644",   "\u064E",
-                                             "\xD8", "\xD9\n", "\xD8\xC0", "\u06A4"};
     std::vector<LineLetters> lines;
-    for (unsigned seed = 0; seed < 300; ++seed) {
-        const std::string text = piecesText(seed, pieces, seed % 90);
+    auto expectEachLinesLetters = [&lines](const std::string& text, const std::string& which) {
         CountLineLetters(text, lines);
         std::size_t start = 0;
         for (const LineLetters& line : lines) {
-            ASSERT_GT(line.end, start) << "seed " << seed;
+            ASSERT_GT(line.end, start) << which;
             const std::string_view one = std::string_view(text).substr(start, line.end - start);
             EXPECT_EQ(one.find('\n'), line.end == text.size() && text.back() != '\n'
                                           ? std::string_view::npos
                                           : one.size() - 1)
-                << "seed " << seed << ": a line ends after its newline";
+                << which << ": a line ends after its newline";
             const LetterCount expected = CountLetters(one);
-            EXPECT_EQ(line.letters.english, expected.english) << "seed " << seed;
-            EXPECT_EQ(line.letters.arabic, expected.arabic) << "seed " << seed;
+            EXPECT_EQ(line.letters.english, expected.english) << which;
+            EXPECT_EQ(line.letters.arabic, expected.arabic) << which;
             start = line.end;
         }
-        EXPECT_EQ(start, text.size()) << "seed " << seed << ": every byte is in a line";
-    }
+        EXPECT_EQ(start, text.size()) << which << ": every byte is in a line";
+    };
+    const std::vector<std::string> pieces = {"a",    "Z",      "\n",       " ",
+                                             "1",    "\u0627", "\u0644",   "\u064E",
+                                             "\xD8", "\xD9\n", "\xD8\xC0", "\u06A4"};
+    for (unsigned seed = 0; seed < 300; ++seed)
+        expectEachLinesLetters(piecesText(seed, pieces, seed % 90), "seed " + std::to_string(seed));
+    // Lines of more letters than a scan's lane holds before it is summed.
+    std::string arabic;
+    for (int i = 0; i < 3000; ++i)
+        arabic += "\u0644";
+    expectEachLinesLetters(std::string(9000, 'a') + "\n" + arabic + "\nb", "long lines");
 }
 
 TEST(WholeLayout, TheFirstBadByteIsFoundWhereverItStands) {
