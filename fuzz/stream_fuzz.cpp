@@ -1,5 +1,6 @@
 // Fuzzes the streaming of a conversion: the input cut into blocks anywhere gives exactly what
-// the whole input at once gives, for every key set, direction, encoding and way of deciding.
+// the whole input at once gives, for every key set, direction, encoding and way of deciding; in
+// UTF-8, the first bad byte is named where the scan for one finds it.
 #include "implementations.h"
 #include "madeup_lexicon.h"
 #include "stream.h"
@@ -63,6 +64,23 @@ int testOne(const std::uint8_t* data, std::size_t size) {
         (whole.invalid && (whole.invalid->line != pieces.invalid->line ||
                            whole.invalid->column != pieces.invalid->column)))
         std::abort();
+    // In UTF-8, the place named is that of the first bad byte the scan of its own finds.
+    if (settings.encoding == Encoding::Utf8) {
+        const std::size_t bad = FirstInvalidUtf8(text);
+        if (whole.invalid.has_value() != (bad != std::string_view::npos))
+            std::abort();
+        if (whole.invalid) {
+            Place expected{1, 1};
+            for (const char c : text.substr(0, bad)) {
+                if (c == '\n')
+                    expected = {expected.line + 1, 1};
+                else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                    ++expected.column;
+            }
+            if (whole.invalid->line != expected.line || whole.invalid->column != expected.column)
+                std::abort();
+        }
+    }
     return 0;
 }
 } // namespace
