@@ -92,41 +92,54 @@ AVX512_TARGET Converted toArabic(std::string_view text, const Avx512ToArabicTabl
     const Table128 byte0(table.bytes[0]), byte1(table.bytes[1]), byte2(table.bytes[2]),
         byte3(table.bytes[3]), length(table.lengths);
     const __m512i slotOf = load64(widenSlot.bytes), inputOf = load64(widenInput.bytes),
-                  byteOf = load64(widenByte.bytes), pairSlot = load64(narrowSlot.bytes);
+                  byteOf = load64(widenByte.bytes), lowPairs = load64(narrowSlot.bytes),
+                  highPairs = load64(narrowHighSlot.bytes);
     const __m512i two = _mm512_set1_epi8(2), one = _mm512_set1_epi8(1);
     std::size_t i = 0;
     while (i < text.size()) {
-        // Thirty-two bytes at a time while each becomes one or two bytes (letters, digits,
-        // punctuation): the first two tables and the lengths are all it takes.
-        const std::size_t wide = std::min<std::size_t>(32, text.size() - i);
-        const __m512i in32 = loadUpTo(text, i, wide);
-        if (_mm512_movepi8_mask(in32) != 0)
-            break;
+        // Up to 64 bytes at a time while each becomes one or two bytes (letters, digits,
+        // punctuation): the first two tables and the lengths are all it takes, each half of the
+        // window written in slots of two.
+        const std::size_t wide = std::min<std::size_t>(64, text.size() - i);
+        const __m512i in = loadUpTo(text, i, wide);
         const __mmask64 window = lowBits(wide);
-        const __m512i lengths32 = length(in32);
-        if ((_mm512_cmpgt_epu8_mask(lengths32, two) & window) == 0) {
-            const __mmask64 used =
-                _pdep_u64(_mm512_cmpge_epu8_mask(lengths32, one) & window, 0x5555555555555555u) |
-                _pdep_u64(_mm512_cmpeq_epi8_mask(lengths32, two) & window, 0xAAAAAAAAAAAAAAAAu);
-            const __m512i slots = _mm512_permutex2var_epi8(byte0(in32), pairSlot, byte1(in32));
-            _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
-            to += _mm_popcnt_u64(used);
-            i += wide;
+        const __mmask64 beyondAscii = _mm512_movepi8_mask(in);
+        const __m512i lengths = length(in);
+        const __mmask64 stops = (beyondAscii | _mm512_cmpgt_epu8_mask(lengths, two)) & window;
+        const std::size_t plain = stops ? static_cast<std::size_t>(__builtin_ctzll(stops)) : wide;
+        if (plain > 0) {
+            const __mmask64 taken = lowBits(plain);
+            const __mmask64 some = _mm512_cmpge_epu8_mask(lengths, one) & taken;
+            const __mmask64 both = _mm512_cmpeq_epi8_mask(lengths, two) & taken;
+            const __m512i first = byte0(in), second = byte1(in);
+            for (const auto& [slotsOf, half] : {std::pair{lowPairs, 0}, std::pair{highPairs, 32}}) {
+                if (plain <= static_cast<std::size_t>(half))
+                    break;
+                const __mmask64 used = _pdep_u64(some >> half, 0x5555555555555555u) |
+                                       _pdep_u64(both >> half, 0xAAAAAAAAAAAAAAAAu);
+                const __m512i slots = _mm512_permutex2var_epi8(first, slotsOf, second);
+                _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
+                to += _mm_popcnt_u64(used);
+            }
+            i += plain;
             continue;
         }
-        // Otherwise sixteen bytes, each through the four tables.
-        const std::size_t count = std::min<std::size_t>(16, wide);
-        const __m128i in = _mm512_castsi512_si128(in32);
+        if (beyondAscii & 1)
+            break;
+        // Otherwise sixteen bytes, or up to the first beyond ASCII, each through the four tables.
+        const std::size_t count = std::min<std::size_t>(
+            beyondAscii ? static_cast<std::size_t>(__builtin_ctzll(beyondAscii)) : wide, 16);
         // The input in each quarter: the quarters look it up in their own tables.
-        const __m512i input = _mm512_broadcast_i32x4(in);
+        const __m512i input = _mm512_broadcast_i32x4(_mm512_castsi512_si128(in));
         const __m512i quarters = _mm512_mask_blend_epi64(
             0xC0,
             _mm512_mask_blend_epi64(0x30, _mm512_mask_blend_epi64(0x0C, byte0(input), byte1(input)),
                                     byte2(input)),
             byte3(input));
         const __m512i slots = _mm512_permutexvar_epi8(slotOf, quarters);
-        const __m512i lengths = _mm512_permutexvar_epi8(inputOf, length(input));
-        const __mmask64 used = _mm512_cmpgt_epu8_mask(lengths, byteOf) & lowBits(4 * count);
+        const __mmask64 used =
+            _mm512_cmpgt_epu8_mask(_mm512_permutexvar_epi8(inputOf, length(input)), byteOf) &
+            lowBits(4 * count);
         _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(used, slots));
         to += _mm_popcnt_u64(used);
         i += count;
