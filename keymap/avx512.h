@@ -50,8 +50,8 @@ struct Converted {
 // Both write at `to` and store 64 bytes at a time: `to` needs room for 64 bytes past what the
 // converted bytes become.
 //
-// ASCII from the start of `text`, 32 bytes at a time where each becomes one or two bytes, else
-// sixteen, and what is left at the end.
+// ASCII from the start of `text`, up to 64 bytes at a time where each becomes one or two bytes,
+// else sixteen, and what is left at the end.
 Converted Avx512ToArabic(std::string_view text, const Avx512ToArabicTable& table, char* to);
 // ASCII and the Arabic block from the start of `text`, 64 bytes at a time and what is left at
 // the end, until something else comes.
