@@ -77,10 +77,9 @@ using Utf8 = KeyMap::Utf8;
     };
     const std::uint64_t* pairs = t.asciiPairs.data();
     const unsigned char* pairLengths = t.asciiPairLengths.data();
-    auto putTwo = [&to, pairs, pairLengths](unsigned first, unsigned second) {
-        const unsigned both = first | second << 7;
-        std::memcpy(to, &pairs[both], sizeof pairs[both]);
-        to += pairLengths[both];
+    auto putIndex = [&to, pairs, pairLengths](unsigned index) {
+        std::memcpy(to, &pairs[index], sizeof pairs[index]);
+        to += pairLengths[index];
     };
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     while (i < stop) {
@@ -88,10 +87,13 @@ using Utf8 = KeyMap::Utf8;
         for (std::uint64_t eight;
              i + 8 <= stop && (std::memcpy(&eight, s + i, 8), (eight & 0x8080808080808080u) == 0);
              i += 8) {
-            putTwo(s[i], s[i + 1]);
-            putTwo(s[i + 2], s[i + 3]);
-            putTwo(s[i + 4], s[i + 5]);
-            putTwo(s[i + 6], s[i + 7]);
+            // The four pairs' indexes, first | second << 7, made from the word as it was read
+            // rather than from the bytes loaded again: the loads are this loop's bound.
+            static_assert(std::endian::native == std::endian::little);
+            const std::uint64_t indexes =
+                (eight & 0x007F007F007F007Fu) | (eight >> 1 & 0x3F803F803F803F80u);
+            for (unsigned k = 0; k < 4; ++k)
+                putIndex(static_cast<std::uint16_t>(indexes >> 16 * k));
         }
         if (i >= stop)
             break;
