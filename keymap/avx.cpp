@@ -92,27 +92,31 @@ AVX_TARGET void convert(const unsigned char* from, std::size_t n, const Runs& ru
     }
 }
 
-// A unit's distance into a run, from 0 to 15, becomes 0x70 to 0x7F as above; any other, made
-// no more than 0xFF so that packing keeps it, saturates to 0x80 or more.
+// The runs end within 255 units of the first one's start (a keyboard's changes in one direction
+// are all ASCII or all in the Arabic block), so each unit's distance from it, made no more than
+// 0xFF, packs into a byte once; the runs then go as bytes do above. 0xFF, for every unit outside
+// them, is past the last run.
 template <unsigned N>
 AVX_TARGET void convertUnits(const char16_t* from, std::size_t n, const UnitRuns& runs,
                              char16_t* to) {
     __m128i starts[N], low[N], high[N];
     for (unsigned k = 0; k < N; ++k) {
-        starts[k] = _mm_set1_epi16(static_cast<short>(runs.start[k]));
+        starts[k] = _mm_set1_epi8(static_cast<char>(runs.start[k] - runs.start[0]));
         low[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.low[k]));
         high[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.high[k]));
     }
+    const __m128i base = _mm_set1_epi16(static_cast<short>(runs.start[0]));
     const __m128i lift = _mm_set1_epi8(0x70), byteMost = _mm_set1_epi16(0xFF);
     for (std::size_t i = 0; i + 16 <= n; i += 16) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        const __m128i distance =
+            _mm_packus_epi16(_mm_min_epu16(_mm_sub_epi16(first, base), byteMost),
+                             _mm_min_epu16(_mm_sub_epi16(second, base), byteMost));
         __m128i lowBytes = _mm_setzero_si128(), highBytes = _mm_setzero_si128();
 #pragma GCC unroll 8
         for (unsigned k = 0; k < N; ++k) {
-            const __m128i a = _mm_min_epu16(_mm_sub_epi16(first, starts[k]), byteMost);
-            const __m128i b = _mm_min_epu16(_mm_sub_epi16(second, starts[k]), byteMost);
-            const __m128i place = _mm_adds_epu8(_mm_packus_epi16(a, b), lift);
+            const __m128i place = _mm_adds_epu8(_mm_sub_epi8(distance, starts[k]), lift);
             lowBytes = _mm_or_si128(lowBytes, _mm_shuffle_epi8(low[k], place));
             highBytes = _mm_or_si128(highBytes, _mm_shuffle_epi8(high[k], place));
         }
@@ -142,7 +146,8 @@ bool findUnitRuns(const char16_t* ascii, const char16_t* block, char16_t blockSt
         }
     };
     return coverChanges(0, 0x80, runs.count, changed, keep) &&
-           coverChanges(blockStart, blockStart + 0x100u, runs.count, changed, keep);
+           coverChanges(blockStart, blockStart + 0x100u, runs.count, changed, keep) &&
+           (runs.count == 0 || runs.start[runs.count - 1] - runs.start[0] < 0xF0);
 }
 
 // Calls `convert.template operator()<count>()`: the kernels hold a fixed number of runs.

@@ -23,6 +23,6 @@ bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to);
 // The UTF-16 units of `text` 16 at a time, written at `to` (which may be `from`): a unit below
 // 0x80 by `ascii`, one of the 256 from `blockStart` by `block`, any other kept. Returns how many
 // it converted, a multiple of 16; the caller converts the rest. None for tables whose changes
-// spread over more than a few runs of 16 values.
+// spread over more than a few runs of 16 values, or over more than 255 values.
 std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* ascii,
                           const char16_t* block, char16_t blockStart, char16_t* to);
