@@ -200,11 +200,18 @@ Arguments parse(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+// Dictionaries left for the system to free, held where a leak checker sees them still in use
+// (volatile: a pointer never read would be optimized away).
+Lexicon* volatile leftToTheSystem = nullptr;
+
 class Command {
   public:
     Command(std::FILE* in, std::FILE* out, std::FILE* err) : in_(in), out_(out), err_(err) {}
 
     int Run(const Arguments& arguments);
+    // Freeing the dictionaries' entries one by one takes a fifth of a short run; at the end of
+    // the program the system takes their memory back at once.
+    void LeaveLexiconToTheSystem() { leftToTheSystem = lexicon_.release(); }
 
   private:
     void Say(const std::string& message) { err_.Put("kolvix-convert: " + message + "\n"); }
@@ -363,7 +370,7 @@ int Command::Run(const Arguments& arguments) {
 } // namespace
 
 int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std::FILE* out,
-                  std::FILE* err) {
+                  std::FILE* err, bool processEnds) {
     Arguments parsed;
     try {
         parsed = parse(arguments);
@@ -378,7 +385,11 @@ int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std:
             return 2;
         }
     }
-    return Command(in, out, err).Run(parsed);
+    Command command(in, out, err);
+    const int status = command.Run(parsed);
+    if (processEnds)
+        command.LeaveLexiconToTheSystem();
+    return status;
 }
 
 int CloseStandardOutput(int status) {

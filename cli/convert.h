@@ -6,9 +6,9 @@
 #include <vector>
 
 // Exit status: 0 when all went well, 1 when a file could not be read or written, 2 for a
-// usage error.
+// usage error. `processEnds`: the program ends right after, so what it loaded need not be freed.
 int KolvixConvert(const std::vector<std::string>& arguments, std::FILE* in, std::FILE* out,
-                  std::FILE* err);
+                  std::FILE* err, bool processEnds = false);
 
 // Closes standard output at the end of the program, as every careful tool does: what could not
 // be written there after all is said, and `status` becomes 1.

@@ -15,7 +15,7 @@ int wmain(int argc, wchar_t** argv) {
         arguments.push_back(argument);
     }
     UseBinaryStandardStreams();
-    return CloseStandardOutput(KolvixConvert(arguments, stdin, stdout, stderr));
+    return CloseStandardOutput(KolvixConvert(arguments, stdin, stdout, stderr, true));
 }
 #else
 #include <csignal>
@@ -23,7 +23,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
     // A file grown past its size limit is a write error to report, not a reason to die.
     std::signal(SIGXFSZ, SIG_IGN);
-    return CloseStandardOutput(
-        KolvixConvert(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr));
+    return CloseStandardOutput(KolvixConvert(std::vector<std::string>(argv + 1, argv + argc), stdin,
+                                             stdout, stderr, true));
 }
 #endif
