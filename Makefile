@@ -45,7 +45,7 @@ test: format-check test-native test-sanitize test-fuzz test-windows
 # The conversion tests ran once per implementation; say which, and why one was skipped.
 test-native: native
 	ctest --preset native
-	@for name in portable avx avx512; do \
+	@for name in portable ssse3 avx avx512; do \
 		why=$$(KOLVIX_IMPLEMENTATION=$$name build/native/cli/kolvix-convert --to arabic </dev/null 2>&1) \
 			&& echo "implementation $$name: tested" \
 			|| echo "implementation $$name: skipped: $${why#*=}"; \
@@ -138,11 +138,11 @@ screenshot: win32
 	tools/screenshot-fix-menu build/$(windows) docs/kolvixfix-menu.png
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.inc')
 
 # The tree as `make format` would leave it.
 format-check: setup
-	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h') && echo "format-check: clean"
+	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' '*.inc') && echo "format-check: clean"
 
 clean:
 	rm -rf build

@@ -1,18 +1,22 @@
 #include "implementation.h"
 
-#include "avx.h"
 #include "avx512.h"
+#include "shuffle.h"
 
 Implementation Fastest() {
     if (Avx512Here())
         return Implementation::Avx512;
-    return AvxHere() ? Implementation::Avx : Implementation::Portable;
+    if (ShuffleHere(Shuffle::Avx))
+        return Implementation::Avx;
+    return ShuffleHere(Shuffle::Ssse3) ? Implementation::Ssse3 : Implementation::Portable;
 }
 
 Implementation ActiveImplementation = Fastest();
 
 const char* NameOf(Implementation implementation) {
     switch (implementation) {
+    case Implementation::Ssse3:
+        return "ssse3";
     case Implementation::Avx:
         return "avx";
     case Implementation::Avx512:
@@ -24,10 +28,14 @@ const char* NameOf(Implementation implementation) {
 
 const char* WhyNotHere(Implementation implementation) {
     switch (implementation) {
-    case Implementation::Avx:
-        if (AvxHere())
+    case Implementation::Ssse3:
+        if (ShuffleHere(Shuffle::Ssse3))
             return nullptr;
-        return AvxInThisBuild ? "this processor has no AVX" : "not in this build (x86 only)";
+        return ShuffleInThisBuild ? "this processor has no SSSE3" : "not in this build (x86 only)";
+    case Implementation::Avx:
+        if (ShuffleHere(Shuffle::Avx))
+            return nullptr;
+        return ShuffleInThisBuild ? "this processor has no AVX" : "not in this build (x86 only)";
     case Implementation::Avx512:
         if (Avx512Here())
             return nullptr;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-enum class Implementation { Portable, Avx, Avx512 };
-inline constexpr Implementation Implementations[] = {Implementation::Portable, Implementation::Avx,
-                                                     Implementation::Avx512};
+enum class Implementation { Portable, Ssse3, Avx, Avx512 };
+inline constexpr Implementation Implementations[] = {
+    Implementation::Portable, Implementation::Ssse3, Implementation::Avx, Implementation::Avx512};
 
 const char* NameOf(Implementation implementation);
 // The fastest this processor runs, which is in use from the start.

@@ -1,9 +1,9 @@
 // The 33 key pairs, and the tables of a conversion made from a keyboard.
 #include "keymap.h"
 
-#include "avx.h"
 #include "implementation.h"
 #include "language.h"
+#include "shuffle.h"
 
 #include <bit>
 #include <cstring>
@@ -85,6 +85,11 @@ template <typename Lookup> void storeEight(Lookup at, void* to) {
         }
     }
 }
+
+// The shuffles' instruction set the active implementation runs: AVX's for AVX-512 too.
+Shuffle shuffleSet() {
+    return ActiveImplementation == Implementation::Ssse3 ? Shuffle::Ssse3 : Shuffle::Avx;
+}
 } // namespace
 
 constexpr std::array<LayoutKey, 33> PairKeys = pairKeys();
@@ -150,9 +155,9 @@ const std::uint16_t* KeyMap::pairTable() const {
 
 std::size_t KeyMap::applyFast(const char16_t* text, std::size_t n, char16_t* to) const {
     // AVX-512 has no routine of its own for units; its processors have AVX's.
-    if (AvxInThisBuild && ActiveImplementation != Implementation::Portable)
-        return AvxUnitByUnit(text, n, ascii_.data(), arabicBlock_.data(),
-                             static_cast<char16_t>(ArabicBlockStart), to);
+    if (ShuffleInThisBuild && ActiveImplementation != Implementation::Portable)
+        return ShuffleUnitByUnit(shuffleSet(), text, n, ascii_.data(), arabicBlock_.data(),
+                                 static_cast<char16_t>(ArabicBlockStart), to);
     // One load a unit and no branch: 128 KiB, which take about as long to fill as 64K units
     // take to convert one at a time.
     constexpr std::size_t UnitTableFrom = 0x10000;
@@ -175,8 +180,10 @@ void ConvertKeys(std::string_view text, const KeyMap& direction, char* out) {
         Avx512ByteByByte(text, direction.byteTable(), out);
         return;
     }
-    if (AvxInThisBuild && ActiveImplementation == Implementation::Avx &&
-        AvxByteByByte(text, direction.byteTable(), out))
+    if (ShuffleInThisBuild &&
+        (ActiveImplementation == Implementation::Ssse3 ||
+         ActiveImplementation == Implementation::Avx) &&
+        ShuffleByteByByte(shuffleSet(), text, direction.byteTable(), out))
         return;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     auto* to = reinterpret_cast<unsigned char*>(out);

@@ -234,9 +234,10 @@ TEST(Implementation, IsChosenByNameOrNotAtAll) {
     EXPECT_EQ(ActiveImplementation, Implementation::Portable);
     const std::optional<std::string> unknown = ChooseImplementation("sse9");
     ASSERT_TRUE(unknown);
-    EXPECT_EQ(*unknown, "'sse9': no such implementation (there are portable, avx, avx512)");
+    EXPECT_EQ(*unknown, "'sse9': no such implementation (there are portable, ssse3, avx, avx512)");
     EXPECT_EQ(ActiveImplementation, Implementation::Portable) << "an unknown name changes nothing";
-    for (Implementation implementation : {Implementation::Avx, Implementation::Avx512}) {
+    for (Implementation implementation :
+         {Implementation::Ssse3, Implementation::Avx, Implementation::Avx512}) {
         const std::string name = NameOf(implementation);
         if (const char* why = WhyNotHere(implementation))
             EXPECT_EQ(ChooseImplementation(name), name + ": " + why);

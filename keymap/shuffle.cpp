@@ -1,29 +1,29 @@
 // The bytes a table changes are covered by runs of 16 consecutive values; each run is one
 // shuffle of its 16 differences, indexed by the byte's place in the run and zero outside it.
-#include "avx.h"
+#include "shuffle.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#if KOLVIX_AVX
+#if KOLVIX_SHUFFLE
 
 #include <immintrin.h>
 
 // The 32-bit Windows stack is aligned to 4 bytes: realign it for the 16-byte spills.
 #if defined(__i386__)
-#define AVX_TARGET __attribute__((target("avx"), force_align_arg_pointer))
+#define KERNEL_FOR(set) __attribute__((target(set), force_align_arg_pointer))
 #else
-#define AVX_TARGET __attribute__((target("avx")))
+#define KERNEL_FOR(set) __attribute__((target(set)))
 #endif
 
 namespace {
 
-bool processorHasIt() {
-    // libgcc's check includes the system's saving of the registers (XGETBV).
+bool processorHas(Shuffle set) {
+    // libgcc's check of AVX includes the system's saving of the registers (XGETBV).
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
+    return set == Shuffle::Avx ? __builtin_cpu_supports("avx") : __builtin_cpu_supports("ssse3");
 }
 
 // Six runs and their differences fill x86-64's registers; a table needing more goes the portable
@@ -69,64 +69,6 @@ bool findRuns(const unsigned char* table, Runs& runs) {
     });
 }
 
-template <unsigned N>
-AVX_TARGET void convert(const unsigned char* from, std::size_t n, const Runs& runs,
-                        unsigned char* to) {
-    __m128i starts[N], differences[N];
-    for (unsigned k = 0; k < N; ++k) {
-        starts[k] = _mm_set1_epi8(static_cast<char>(runs.start[k]));
-        differences[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.differences[k]));
-    }
-    // A byte's place in a run becomes 0x70 to 0x7F, whose low half the shuffle reads; anything
-    // outside the run saturates to 0x80 or more, for which the shuffle gives zero.
-    const __m128i lift = _mm_set1_epi8(0x70);
-    for (std::size_t i = 0; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        __m128i difference = _mm_setzero_si128();
-#pragma GCC unroll 8
-        for (unsigned k = 0; k < N; ++k) {
-            const __m128i place = _mm_adds_epu8(_mm_sub_epi8(bytes, starts[k]), lift);
-            difference = _mm_or_si128(difference, _mm_shuffle_epi8(differences[k], place));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi8(bytes, difference));
-    }
-}
-
-// The runs end within 255 units of the first one's start (a keyboard's changes in one direction
-// are all ASCII or all in the Arabic block), so each unit's distance from it, made no more than
-// 0xFF, packs into a byte once; the runs then go as bytes do above. 0xFF, for every unit outside
-// them, is past the last run.
-template <unsigned N>
-AVX_TARGET void convertUnits(const char16_t* from, std::size_t n, const UnitRuns& runs,
-                             char16_t* to) {
-    __m128i starts[N], low[N], high[N];
-    for (unsigned k = 0; k < N; ++k) {
-        starts[k] = _mm_set1_epi8(static_cast<char>(runs.start[k] - runs.start[0]));
-        low[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.low[k]));
-        high[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(runs.high[k]));
-    }
-    const __m128i base = _mm_set1_epi16(static_cast<short>(runs.start[0]));
-    const __m128i lift = _mm_set1_epi8(0x70), byteMost = _mm_set1_epi16(0xFF);
-    for (std::size_t i = 0; i + 16 <= n; i += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-        const __m128i distance =
-            _mm_packus_epi16(_mm_min_epu16(_mm_sub_epi16(first, base), byteMost),
-                             _mm_min_epu16(_mm_sub_epi16(second, base), byteMost));
-        __m128i lowBytes = _mm_setzero_si128(), highBytes = _mm_setzero_si128();
-#pragma GCC unroll 8
-        for (unsigned k = 0; k < N; ++k) {
-            const __m128i place = _mm_adds_epu8(_mm_sub_epi8(distance, starts[k]), lift);
-            lowBytes = _mm_or_si128(lowBytes, _mm_shuffle_epi8(low[k], place));
-            highBytes = _mm_or_si128(highBytes, _mm_shuffle_epi8(high[k], place));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_add_epi16(first, _mm_unpacklo_epi8(lowBytes, highBytes)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8),
-                         _mm_add_epi16(second, _mm_unpackhi_epi8(lowBytes, highBytes)));
-    }
-}
-
 // Runs over the units the two tables change.
 bool findUnitRuns(const char16_t* ascii, const char16_t* block, char16_t blockStart,
                   UnitRuns& runs) {
@@ -158,34 +100,61 @@ template <typename Convert> void byRuns(unsigned count, Convert convert) {
     (std::make_integer_sequence<unsigned, MostRuns>());
 }
 
+namespace ssse3 {
+#define KERNEL KERNEL_FOR("ssse3")
+#define KERNEL_HAS_SSE4_1 0
+#include "shuffle_kernels.inc"
+#undef KERNEL
+#undef KERNEL_HAS_SSE4_1
+} // namespace ssse3
+
+namespace avx {
+#define KERNEL KERNEL_FOR("avx")
+#define KERNEL_HAS_SSE4_1 1
+#include "shuffle_kernels.inc"
+#undef KERNEL
+#undef KERNEL_HAS_SSE4_1
+} // namespace avx
+
 } // namespace
 
-bool AvxHere() {
+bool ShuffleHere(Shuffle set) {
     // Asked on first use: the choice of implementation is made while the program starts, when
     // a variable of another file may not have been set yet.
-    static const bool here = processorHasIt();
-    return here;
+    static const bool ssse3 = processorHas(Shuffle::Ssse3), avx = processorHas(Shuffle::Avx);
+    return set == Shuffle::Avx ? avx : ssse3;
 }
 
-bool AvxByteByByte(std::string_view text, const unsigned char* table, char* to) {
+bool ShuffleByteByByte(Shuffle set, std::string_view text, const unsigned char* table, char* to) {
     Runs runs;
     if (!findRuns(table, runs))
         return false;
     const auto* from = reinterpret_cast<const unsigned char*>(text.data());
     auto* out = reinterpret_cast<unsigned char*>(to);
     const std::size_t n = text.size();
-    byRuns(runs.count, [&]<unsigned N>() { convert<N>(from, n, runs, out); });
+    byRuns(runs.count, [&]<unsigned N>() {
+        if (set == Shuffle::Avx)
+            avx::convert<N>(from, n, runs, out);
+        else
+            ssse3::convert<N>(from, n, runs, out);
+    });
     for (std::size_t i = runs.count ? n - n % 16 : 0; i < n; ++i)
         out[i] = table[from[i]];
     return true;
 }
 
-std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* ascii,
-                          const char16_t* block, char16_t blockStart, char16_t* to) {
+std::size_t ShuffleUnitByUnit(Shuffle set, const char16_t* from, std::size_t n,
+                              const char16_t* ascii, const char16_t* block, char16_t blockStart,
+                              char16_t* to) {
     UnitRuns runs;
     if (n < 16 || !findUnitRuns(ascii, block, blockStart, runs))
         return 0;
-    byRuns(runs.count, [&]<unsigned N>() { convertUnits<N>(from, n, runs, to); });
+    byRuns(runs.count, [&]<unsigned N>() {
+        if (set == Shuffle::Avx)
+            avx::convertUnits<N>(from, n, runs, to);
+        else
+            ssse3::convertUnits<N>(from, n, runs, to);
+    });
     if (!runs.count && from != to)
         std::memmove(to, from, (n - n % 16) * sizeof(char16_t));
     return n - n % 16;
@@ -193,16 +162,16 @@ std::size_t AvxUnitByUnit(const char16_t* from, std::size_t n, const char16_t* a
 
 #else
 
-bool AvxHere() {
+bool ShuffleHere(Shuffle) {
     return false;
 }
 
-bool AvxByteByByte(std::string_view, const unsigned char*, char*) {
+bool ShuffleByteByByte(Shuffle, std::string_view, const unsigned char*, char*) {
     return false;
 }
 
-std::size_t AvxUnitByUnit(const char16_t*, std::size_t, const char16_t*, const char16_t*, char16_t,
-                          char16_t*) {
+std::size_t ShuffleUnitByUnit(Shuffle, const char16_t*, std::size_t, const char16_t*,
+                              const char16_t*, char16_t, char16_t*) {
     return 0;
 }
 
