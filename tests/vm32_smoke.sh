@@ -15,6 +15,13 @@ ln -s "$root" wine
 winerun session-start || { echo "FAILED: the Wine session did not start"; exit 1; }
 
 check "the key maps and the whole layout (keymap_test.exe)" winerun tests/keymap_test.exe --gtest_brief=1
+# The conversion of processors without AVX, and the reference loops, as 32-bit code: the
+# emulated processor has AVX, which the run above took.
+inImplementation() { KOLVIX_IMPLEMENTATION=$1 winerun "${@:2}"; }
+for implementation in ssse3 portable; do
+    check "the key maps, $implementation (keymap_test.exe)" \
+        inImplementation $implementation tests/keymap_test.exe --gtest_brief=1
+done
 check "kolvix-convert in-process: encodings, files, NUL, a read-only file, the dictionaries, the console (convert_test.exe)" \
     winerun tests/convert_test.exe --gtest_brief=1
 # The window and its layer in-process, memory running out among them: 32-bit address space.
