@@ -1,16 +1,20 @@
 // ConvertKeys on 64 MiB of text (bytes, and UTF-16 units as the window has them) next to memcpy
-// of the same buffer, and the ratios of the two (medians of seven runs, since the copy's time
-// varies from run to run), in each implementation.
+// of the same buffer, in each implementation. The benchmarks print each one's times; the figures
+// time each conversion in turns with its floor, so that a busy moment of a shared machine falls on
+// both.
 #include "figure.h"
 #include "implementation.h"
 #include "keymap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -56,62 +60,78 @@ void finish(benchmark::State& state) {
 }
 
 // Into a buffer that already exists: the conversion kernel against the copy kernel.
-void Into_memcpy(benchmark::State& state) {
+struct IntoBuffer {
     const AnsiString& text = sampleText();
-    AnsiString out(text.size(), '\0');
-    for (auto _ : state) {
+    AnsiString out = AnsiString(text.size(), '\0');
+    void copy() {
         std::memcpy(out.data(), text.data(), text.size());
         benchmark::ClobberMemory();
     }
+    void convert(const KeyMap& direction) {
+        ConvertKeys(text, direction, out.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// Returning a new string, as the window's handlers use it: both sides pay for fresh pages.
+void newCopy() {
+    AnsiString result = sampleText();
+    benchmark::DoNotOptimize(result.data());
+}
+
+void newConversion(const KeyMap& direction) {
+    AnsiString result = ConvertKeys(sampleText(), direction);
+    benchmark::DoNotOptimize(result.data());
+}
+
+// The window's own form: its UTF-16 units (64 MiB of them) converted where they lie, there and
+// back by turns.
+struct InPlaceUnits {
+    std::u16string text = std::u16string(sampleText().begin(), sampleText().begin() + TextSize / 2);
+    bool there = true;
+    void convert() {
+        text = ConvertKeys(std::move(text), there ? EnglishToArabic : ArabicToEnglish);
+        there = !there;
+        benchmark::ClobberMemory();
+    }
+};
+
+void Into_memcpy(benchmark::State& state) {
+    IntoBuffer buffer;
+    for (auto _ : state)
+        buffer.copy();
     finish(state);
 }
 
 void Into_ConvertKeys(benchmark::State& state) {
     if (!use(state))
         return;
-    const AnsiString& text = sampleText();
-    AnsiString out(text.size(), '\0');
-    for (auto _ : state) {
-        ConvertKeys(text, direction(state), out.data());
-        benchmark::ClobberMemory();
-    }
+    IntoBuffer buffer;
+    for (auto _ : state)
+        buffer.convert(direction(state));
     finish(state);
 }
 
-// Returning a new string, as the window's handlers use it: both sides pay for fresh pages.
 void New_copy(benchmark::State& state) {
-    const AnsiString& text = sampleText();
-    for (auto _ : state) {
-        AnsiString result = text;
-        benchmark::DoNotOptimize(result.data());
-    }
+    for (auto _ : state)
+        newCopy();
     finish(state);
 }
 
 void New_ConvertKeys(benchmark::State& state) {
     if (!use(state))
         return;
-    const AnsiString& text = sampleText();
-    for (auto _ : state) {
-        AnsiString result = ConvertKeys(text, direction(state));
-        benchmark::DoNotOptimize(result.data());
-    }
+    for (auto _ : state)
+        newConversion(direction(state));
     finish(state);
 }
 
-// The window's own form: its UTF-16 units (64 MiB of them) converted where they lie, there and
-// back by turns.
 void InPlace_ConvertKeysUtf16(benchmark::State& state) {
     if (!use(state))
         return;
-    const AnsiString& sample = sampleText();
-    std::u16string text(sample.begin(), sample.begin() + TextSize / 2);
-    bool there = true;
-    for (auto _ : state) {
-        text = ConvertKeys(std::move(text), there ? EnglishToArabic : ArabicToEnglish);
-        there = !there;
-        benchmark::ClobberMemory();
-    }
+    InPlaceUnits units;
+    for (auto _ : state)
+        units.convert();
     finish(state);
 }
 
@@ -134,45 +154,84 @@ BENCHMARK(New_ConvertKeys)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
+double secondsOf(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct Turns {
+    double floor, conversion; // medians, in seconds
+};
+
+// Rounds of the floor and the conversion alternate.
+Turns inTurns(const std::function<void()>& floor, const std::function<void()>& conversion) {
+    constexpr int Rounds = 41;
+    std::vector<double> floors, conversions;
+    for (int round = 0; round < Rounds; ++round) {
+        floors.push_back(secondsOf(floor));
+        conversions.push_back(secondsOf(conversion));
+    }
+    return {median(floors), median(conversions)};
+}
+
+// After the benchmarks, a figure for each conversion that ran, timed in turns with its floor.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                seconds_[run.run_name.function_name +
-                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
+            if (!run.error_occurred)
+                ran_.insert(run.run_name.function_name +
+                            (run.run_name.args.empty() ? "" : "/" + run.run_name.args));
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (Implementation implementation : Implementations) {
-            std::string in = ", ", arg = "/";
-            in += NameOf(implementation);
+            const std::string in = std::string(", ") + NameOf(implementation);
+            std::string arg = "/";
             arg += std::to_string(static_cast<int>(implementation));
-            ratio("ConvertKeys EnglishToArabic into a buffer" + in, "Into_ConvertKeys/0" + arg,
-                  "Into_memcpy", ">= 0.5");
-            ratio("ConvertKeys ArabicToEnglish into a buffer" + in, "Into_ConvertKeys/1" + arg,
-                  "Into_memcpy", ">= 0.5");
-            ratio("ConvertKeys UTF-16 in place, there and back" + in,
-                  "InPlace_ConvertKeysUtf16/0" + arg, "Into_memcpy", ">= 0.5");
-            ratio("ConvertKeys EnglishToArabic, new string" + in, "New_ConvertKeys/0" + arg,
-                  "New_copy", "-");
-            ratio("ConvertKeys ArabicToEnglish, new string" + in, "New_ConvertKeys/1" + arg,
-                  "New_copy", "-");
+            UseImplementation(implementation);
+            const std::pair<const KeyMap*, std::string> ways[] = {
+                {&EnglishToArabic, "EnglishToArabic"}, {&ArabicToEnglish, "ArabicToEnglish"}};
+            for (const auto& [way, name] : ways)
+                if (ran("Into_ConvertKeys/" + to(way) + arg)) {
+                    IntoBuffer buffer;
+                    figure("ConvertKeys " + name + " into a buffer" + in, "Into_memcpy",
+                           inTurns([&] { buffer.copy(); }, [&] { buffer.convert(*way); }),
+                           ">= 0.5");
+                }
+            if (ran("InPlace_ConvertKeysUtf16/0" + arg)) {
+                IntoBuffer buffer;
+                InPlaceUnits units;
+                figure("ConvertKeys UTF-16 in place, there and back" + in, "Into_memcpy",
+                       inTurns([&] { buffer.copy(); }, [&] { units.convert(); }), ">= 0.5");
+            }
+            for (const auto& [way, name] : ways)
+                if (ran("New_ConvertKeys/" + to(way) + arg))
+                    figure("ConvertKeys " + name + ", new string" + in, "New_copy",
+                           inTurns(newCopy, [way = way] { newConversion(*way); }), "-");
         }
     }
 
   private:
-    // The speed against the floor's, from the medians.
-    void ratio(const std::string& what, const std::string& name, const std::string& floor,
-               const char* goal) {
-        if (seconds_[name] > 0 && seconds_[floor] > 0)
-            PrintFigure(what.c_str(), (floor + ", speed").c_str(), seconds_[floor] / seconds_[name],
-                        goal);
+    bool ran(const std::string& name) const { return ran_.count(name) > 0; }
+    static std::string to(const KeyMap* way) { return way == &EnglishToArabic ? "0" : "1"; }
+    // The floor's speed against the conversion's.
+    static void figure(const std::string& what, const std::string& floor, Turns turns,
+                       const char* goal) {
+        std::printf("in turns: %s: %.2f ms, %s %.2f ms\n", what.c_str(), turns.conversion * 1e3,
+                    floor.c_str(), turns.floor * 1e3);
+        PrintFigure(what.c_str(), (floor + ", speed").c_str(), turns.floor / turns.conversion,
+                    goal);
     }
-    std::map<std::string, double> seconds_;
+    std::set<std::string> ran_;
 };
 
 } // namespace
