@@ -33,8 +33,14 @@ const AnsiString& sampleText() {
     return text;
 }
 
+// The benchmarks' first argument: 0 towards Arabic, 1 towards English.
+constexpr const char* WayNames[] = {"EnglishToArabic", "ArabicToEnglish"};
+const KeyMap& wayOf(int64_t way) {
+    return way == 0 ? EnglishToArabic : ArabicToEnglish;
+}
+
 const KeyMap& direction(const benchmark::State& state) {
-    return state.range(0) == 0 ? EnglishToArabic : ArabicToEnglish;
+    return wayOf(state.range(0));
 }
 
 // The implementation a run asks for: false, and the run skipped, where there is none.
@@ -180,10 +186,10 @@ Turns inTurns(const std::function<void()>& floor, const std::function<void()>& c
     return {median(floors), median(conversions)};
 }
 
-// After the benchmarks, a figure for each conversion that ran, timed in turns with its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console's table, and which benchmarks ran (not skipped) by name.
+class RanReporter : public benchmark::ConsoleReporter {
   public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    RanReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
@@ -191,55 +197,54 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 ran_.insert(run.run_name.function_name +
                             (run.run_name.args.empty() ? "" : "/" + run.run_name.args));
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (Implementation implementation : Implementations) {
-            const std::string in = std::string(", ") + NameOf(implementation);
-            std::string arg = "/";
-            arg += std::to_string(static_cast<int>(implementation));
-            UseImplementation(implementation);
-            const std::pair<const KeyMap*, std::string> ways[] = {
-                {&EnglishToArabic, "EnglishToArabic"}, {&ArabicToEnglish, "ArabicToEnglish"}};
-            for (const auto& [way, name] : ways)
-                if (ran("Into_ConvertKeys/" + to(way) + arg)) {
-                    IntoBuffer buffer;
-                    figure("ConvertKeys " + name + " into a buffer" + in, "Into_memcpy",
-                           inTurns([&] { buffer.copy(); }, [&] { buffer.convert(*way); }),
-                           ">= 0.5");
-                }
-            if (ran("InPlace_ConvertKeysUtf16/0" + arg)) {
-                IntoBuffer buffer;
-                InPlaceUnits units;
-                figure("ConvertKeys UTF-16 in place, there and back" + in, "Into_memcpy",
-                       inTurns([&] { buffer.copy(); }, [&] { units.convert(); }), ">= 0.5");
-            }
-            for (const auto& [way, name] : ways)
-                if (ran("New_ConvertKeys/" + to(way) + arg))
-                    figure("ConvertKeys " + name + ", new string" + in, "New_copy",
-                           inTurns(newCopy, [way = way] { newConversion(*way); }), "-");
-        }
-    }
+    bool Ran(const std::string& name) const { return ran_.count(name) > 0; }
 
   private:
-    bool ran(const std::string& name) const { return ran_.count(name) > 0; }
-    static std::string to(const KeyMap* way) { return way == &EnglishToArabic ? "0" : "1"; }
-    // The floor's speed against the conversion's.
-    static void figure(const std::string& what, const std::string& floor, Turns turns,
-                       const char* goal) {
-        std::printf("in turns: %s: %.2f ms, %s %.2f ms\n", what.c_str(), turns.conversion * 1e3,
-                    floor.c_str(), turns.floor * 1e3);
-        PrintFigure(what.c_str(), (floor + ", speed").c_str(), turns.floor / turns.conversion,
-                    goal);
-    }
     std::set<std::string> ran_;
 };
+
+// The floor's speed against the conversion's.
+void figure(const std::string& what, const std::string& floor, Turns turns, const char* goal) {
+    std::printf("in turns: %s: %.2f ms, %s %.2f ms\n", what.c_str(), turns.conversion * 1e3,
+                floor.c_str(), turns.floor * 1e3);
+    PrintFigure(what.c_str(), (floor + ", speed").c_str(), turns.floor / turns.conversion, goal);
+}
+
+// A figure for each conversion whose benchmark ran, timed in turns with its floor.
+void figures(const RanReporter& ran) {
+    for (Implementation implementation : Implementations) {
+        const std::string in = std::string(", ") + NameOf(implementation);
+        std::string arg = "/";
+        arg += std::to_string(static_cast<int>(implementation));
+        UseImplementation(implementation);
+        for (int way : {0, 1})
+            if (ran.Ran("Into_ConvertKeys/" + std::to_string(way) + arg)) {
+                IntoBuffer buffer;
+                figure(std::string("ConvertKeys ") + WayNames[way] + " into a buffer" + in,
+                       "Into_memcpy",
+                       inTurns([&] { buffer.copy(); }, [&] { buffer.convert(wayOf(way)); }),
+                       ">= 0.5");
+            }
+        if (ran.Ran("InPlace_ConvertKeysUtf16/0" + arg)) {
+            IntoBuffer buffer;
+            InPlaceUnits units;
+            figure("ConvertKeys UTF-16 in place, there and back" + in, "Into_memcpy",
+                   inTurns([&] { buffer.copy(); }, [&] { units.convert(); }), ">= 0.5");
+        }
+        for (int way : {0, 1})
+            if (ran.Ran("New_ConvertKeys/" + std::to_string(way) + arg))
+                figure(std::string("ConvertKeys ") + WayNames[way] + ", new string" + in,
+                       "New_copy", inTurns(newCopy, [way] { newConversion(wayOf(way)); }), "-");
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     sampleText();
-    RatioReporter reporter;
+    RanReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    figures(reporter);
     benchmark::Shutdown();
 }
