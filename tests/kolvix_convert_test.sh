@@ -51,7 +51,7 @@ check "-o onto a named pipe: its reader gets the text" sh -c \
 check "dictionaries that cannot be used are said before the output is opened (no reader waited for)" sh -c \
     "timeout 20 '$program' -d /nonexistent -o pipe in.txt 2>err; [ \$? -eq 2 ] && grep -q 'not found in /nonexistent' err"
 check "-o onto a process substitution" bash -c \
-    "'$program' -o >(cat >substituted) in.txt && sleep 0.2 && grep -qx '$meant' substituted"
+    "'$program' -o >(cat >substituted) in.txt && wait \$! && grep -qx '$meant' substituted"
 check "-o /dev/stdout" sh -c "'$program' -o /dev/stdout in.txt | grep -qx '$meant'"
 
 # A link is followed; every name of a file keeps it; the owner, group and mode stay.
