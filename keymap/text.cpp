@@ -59,6 +59,22 @@ static_assert(fitsTheTables(LayoutKeys));
 
 using Utf8 = KeyMap::Utf8;
 
+// BlockIndex of the character whose two bytes are `two` as loaded on a little-endian
+// processor (the loops here are for no other): the two bytes turned round, one rotation, and
+// the lead byte's two low bits kept.
+constexpr unsigned blockIndexOf(std::uint16_t two) {
+    return static_cast<std::uint16_t>(two << 8 | two >> 8) & 0x3FFu;
+}
+static_assert([] {
+    for (unsigned lead = language::BlockLead; lead < language::BlockLead + 4; ++lead)
+        for (unsigned second = 0x80; second < 0xC0; ++second)
+            if (blockIndexOf(static_cast<std::uint16_t>(lead | second << 8)) !=
+                language::BlockIndex(static_cast<unsigned char>(lead),
+                                     static_cast<unsigned char>(second)))
+                return false;
+    return true;
+}());
+
 // The characters that start from `i` up to `stop`, one at a time, written at `to`.
 [[gnu::always_inline]] inline Converted byCharacter(const Utf8& t, std::string_view text,
                                                     std::size_t i, std::size_t stop, char* to,
@@ -108,30 +124,44 @@ using Utf8 = KeyMap::Utf8;
         if ((byte & 0xFC) == language::BlockLead && i + 1 < text.size()) {
             // Where a character may start and its second byte be read.
             const std::size_t last = std::min(stop, text.size() - 1);
+            // A character's two bytes in one load, the lead byte first: little-endian.
+            auto twoAt = [s](std::size_t at) {
+                std::uint16_t two;
+                std::memcpy(&two, s + at, 2);
+                return two;
+            };
+            std::uint16_t two = twoAt(i);
             char key;
-            while ((key = t.block[language::BlockIndex(s[i], s[i + 1])]) != 0) {
+            for (;;) {
+                key = t.block[blockIndexOf(two)];
                 if (key > Utf8::Kept) {
                     *to++ = key;
                     i += 2;
                 } else if (key == Utf8::Kept) {
-                    std::memcpy(to, s + i, 2);
+                    std::memcpy(to, &two, 2);
                     to += 2;
                     i += 2;
-                } else { // LAM, and perhaps an alef that its key types with it
+                } else if (key == Utf8::LamMark) { // and perhaps an alef its key types with it
                     const char pair = i + 3 < text.size() && s[i + 2] == language::BlockLead
                                           ? t.lamAlefAfterLead[s[i + 3]]
                                           : 0;
                     *to++ = pair ? pair : t.lam;
                     i += pair ? 4 : 2;
+                } else {
+                    break;
                 }
                 if (i >= last)
                     break;
-                if ((s[i] & 0xFC) == language::BlockLead)
-                    continue;
-                if (s[i] >= 0x80 || i + 1 >= last || (s[i + 1] & 0xFC) != language::BlockLead)
-                    break;
-                put(s[i]);
-                ++i;
+                two = twoAt(i);
+                if ((two & 0xFC) != language::BlockLead) {
+                    // One ASCII character, a space between words, and the block again.
+                    if ((two & 0x80) != 0 || i + 1 >= last ||
+                        ((two >> 8) & 0xFC) != language::BlockLead)
+                        break;
+                    put(static_cast<unsigned char>(two));
+                    ++i;
+                    two = twoAt(i);
+                }
             }
             if (key != 0)
                 continue;
