@@ -394,13 +394,16 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
         const __m128i bytes = load16(text.data() + i);
         const __m128i next = load16(text.data() + i + 1);
         const __m128i english = lanesFromTo(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-        const __m128i first =
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(FirstLetterLead)));
-        const __m128i last =
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(LastLetterLead)));
-        const __m128i arabic =
-            _mm_or_si128(_mm_and_si128(first, lanesFromTo(next, FirstLetterSecond, 0xBF)),
-                         _mm_and_si128(last, lanesFromTo(next, 0x80, LastLetterSecond)));
+        // Sixteen ASCII bytes, most of an English line, hold no Arabic letter.
+        __m128i arabic = _mm_setzero_si128();
+        if (maskOf(bytes) != 0) {
+            const __m128i first =
+                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(FirstLetterLead)));
+            const __m128i last =
+                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(LastLetterLead)));
+            arabic = _mm_or_si128(_mm_and_si128(first, lanesFromTo(next, FirstLetterSecond, 0xBF)),
+                                  _mm_and_si128(last, lanesFromTo(next, 0x80, LastLetterSecond)));
+        }
         unsigned newlines = maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
         // The lanes after the last line end met in these sixteen bytes: all of them at first.
         __m128i after = _mm_set1_epi8(-1);
