@@ -102,11 +102,7 @@ std::string_view StreamConverter::Feed(std::string_view block, bool atEnd) {
     return converted;
 }
 
-StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) const {
-    if (settings_.to == Target::Arabic)
-        return Decision::ToArabic;
-    if (settings_.to == Target::English)
-        return Decision::ToEnglish;
+StreamConverter::Decision StreamConverter::Decide(const LetterCount& letters) {
     // The layout whose letters the line holds more of is the one it was typed on.
     if (letters.english > letters.arabic)
         return Decision::ToArabic;
@@ -149,33 +145,34 @@ std::string_view StreamConverter::Convert(std::string_view text, bool atEnd, std
     // direction, that is the whole text.
     std::optional<Decision> runDecision;
     if (!automatic) {
-        runDecision = Decide(LetterCount{});
+        runDecision = settings_.to == Target::Arabic ? Decision::ToArabic : Decision::ToEnglish;
         apply(text, *runDecision);
-    } else {
-        std::size_t runStart = 0, at = 0;
+    } else if (words_) {
+        // Word by word, each line on its own; the pieces of a long line too.
+        std::size_t at = 0;
         for (const LineLetters& line : lines_) {
-            if (words_) {
-                // Word by word, each line on its own; the pieces of a long line too.
-                const Decision byLetters = Decide(line.letters);
-                std::optional<LayoutDirection> way;
-                if (byLetters != Decision::Keep)
-                    way = layoutWay(byLetters);
-                to = words_->Convert(text.substr(at, line.end - at), way, to);
-                at = line.end;
-                continue;
-            }
-            // The first line may be the rest of one whose head was decided already.
-            const Decision decision =
-                at == 0 && lineDecision_ ? *lineDecision_ : Decide(line.letters);
-            if (runDecision && decision != *runDecision) {
-                apply(text.substr(runStart, at - runStart), *runDecision);
-                runStart = at;
-            }
-            runDecision = decision;
+            const Decision byLetters = Decide(line.letters);
+            std::optional<LayoutDirection> way;
+            if (byLetters != Decision::Keep)
+                way = layoutWay(byLetters);
+            to = words_->Convert(text.substr(at, line.end - at), way, to);
             at = line.end;
         }
-        if (runDecision)
-            apply(text.substr(runStart), *runDecision);
+    } else if (!lines_.empty()) {
+        // The first line may be the rest of one whose head was decided already.
+        Decision decision = lineDecision_ ? *lineDecision_ : Decide(lines_.front().letters);
+        std::size_t runStart = 0;
+        for (std::size_t k = 1; k < lines_.size(); ++k) {
+            const Decision next = Decide(lines_[k].letters);
+            if (next != decision) {
+                const std::size_t at = lines_[k - 1].end;
+                apply(text.substr(runStart, at - runStart), decision);
+                runStart = at;
+                decision = next;
+            }
+        }
+        apply(text.substr(runStart), decision);
+        runDecision = decision;
     }
     if (settings_.encoding != Encoding::Windows1256) {
         if (checking)

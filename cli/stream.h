@@ -50,7 +50,7 @@ class StreamConverter {
 
   private:
     enum class Decision { ToArabic, ToEnglish, Keep };
-    Decision Decide(const LetterCount& letters) const;
+    static Decision Decide(const LetterCount& letters);
     // Converts whole lines, or the head of a long line, or the rest at the end, after the
     // first `after` bytes of what the buffer holds; returns all of it.
     std::string_view Convert(std::string_view text, bool atEnd, std::size_t after = 0);
