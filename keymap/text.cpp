@@ -384,9 +384,9 @@ void CountLineLetters(std::string_view text, std::vector<LineLetters>& lines) {
         const __m128i arabic = _mm_sad_epu8(arabicLanes, _mm_setzero_si128());
         const __m128i both =
             _mm_add_epi64(_mm_unpacklo_epi64(english, arabic), _mm_unpackhi_epi64(english, arabic));
-        line.letters.english += static_cast<std::size_t>(_mm_cvtsi128_si32(both));
+        line.letters.english += static_cast<unsigned>(_mm_cvtsi128_si32(both));
         line.letters.arabic +=
-            static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(both, both)));
+            static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(both, both)));
         englishLanes = arabicLanes = _mm_setzero_si128();
         summedIn = 255;
     };
