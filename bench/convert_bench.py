@@ -74,17 +74,20 @@ def throughput():
         return time.perf_counter() - start
 
     # cat and the converter take turns, so that a busy moment of the machine falls on both;
-    # each keeps its best time.
+    # each keeps its best time. A shared machine's busy spells are long (the same program
+    # measured 0.47x and 0.55x in best of 7): fifteen turns, and the medians shown beside.
     turns = {"cat": "cat '%s' | cat" % path}
     implementations = available_implementations()
     for implementation in implementations:
         for keys in ("layout", "pairs"):
             turns[(implementation, keys)] = "cat '%s' | KOLVIX_IMPLEMENTATION=%s '%s' --keys %s --by lines" % (
                 path, implementation, program, keys)
-    best = {}
-    for _ in range(7):
+    times = {name: [] for name in turns}
+    for _ in range(15):
         for name, command in turns.items():
-            best[name] = min(best.get(name, float("inf")), took(command))
+            times[name].append(took(command))
+    best = {name: min(taken) for name, taken in times.items()}
+    median = {name: sorted(taken)[len(taken) // 2] for name, taken in times.items()}
     cat = best["cat"]
     pairs = "".join(chr(k) for k in b"',./;[\\]acdefghijklmnopqrstuvwxyz")
     arabic = subprocess.run([program, "--keys", "pairs", "--to", "arabic"], input=pairs.encode(),
@@ -98,7 +101,9 @@ def throughput():
         for keys in ("layout", "pairs"):
             ours = best[(implementation, keys)]
             print("throughput, %s, --keys %s, line by line: %.0f MB/s; cat %.0f MB/s; sed %.0f MB/s"
-                  % (implementation, keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6))
+                  " (medians of the turns: %.0f and %.0f MB/s)"
+                  % (implementation, keys, size / ours / 1e6, size / cat / 1e6, size / sed / 1e6,
+                     size / median[(implementation, keys)] / 1e6, size / median["cat"] / 1e6))
             figure("kolvix-convert --keys %s --by lines, %s, 256 MiB through a pipe"
                    % (keys, implementation), "cat", cat / ours, goals[implementation])
             figure("kolvix-convert --keys %s --by lines, %s, against sed y/// of the 33 pairs"
