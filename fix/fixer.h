@@ -1,0 +1,66 @@
+// The steps of one fix, in an order that never harms the program in front: nothing old pasted,
+// no key sent blind, every refusal named by its cause.
+#pragma once
+
+#include "fixsystem.h"
+#include "fixtext.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fix {
+
+struct Outcome {
+    std::wstring said;
+    bool pasted = false; // the fixed text is in the program in front
+    bool towardsArabic = false;
+};
+
+// How long a fix waits, in milliseconds.
+struct Patience {
+    std::uint32_t modifiers = 1000; // for the hot key's modifiers to be let go
+    std::uint32_t copy = 1000;
+    std::uint32_t paste = 1500;
+    std::uint32_t clipboard = 500; // for a reader to close the clipboard
+};
+
+class Fixer {
+  public:
+    using Convert = std::function<FixedText(const std::wstring&)>;
+    Fixer(System& system, Convert convert, Patience patience = {})
+        : system_(system), convert_(std::move(convert)), patience_(patience) {}
+
+    Outcome Fix(const Target& target);
+    bool Fixing() const { return fixing_; }
+    // The program or the session ends: the kept contents go back now, where the clipboard still
+    // holds what a fix left on it, and a fix under way stops at its next step.
+    void Finish();
+
+  private:
+    Outcome Run(const Target& target);
+    bool WaitFor(const std::function<bool()>& done, std::uint32_t patience);
+    // Lets go of modifiers still held after a bounded wait; false when the system did not take
+    // our keys.
+    bool ReleaseModifiers();
+    bool SendChord(std::uint16_t letter);
+    std::wstring HolderSaid();
+    bool PasteProved(const Target& target, std::size_t selectionStart, std::size_t length,
+                     std::optional<std::uint64_t> caretBefore);
+    // Gives back what was kept where the clipboard is as the fix left it, else lets it go.
+    // False when the clipboard could not be given back (it stays kept for a later try).
+    bool Return();
+
+    System& system_;
+    Convert convert_;
+    Patience patience_;
+    bool fixing_ = false;
+    bool finished_ = false;
+
+    // What the fix left on the clipboard, over the contents kept.
+    enum class Left { Nothing, Unchanged, Copy, Offer };
+    Left left_ = Left::Nothing;
+    std::uint32_t sequence_ = 0; // the clipboard's, when it was kept, or after the copy
+};
+
+} // namespace fix

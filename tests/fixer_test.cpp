@@ -1,0 +1,362 @@
+// The steps of a fix against a made-up system: a program in front that copies and pastes when it
+// pleases, a clipboard with other readers, keys the system may drop, and time that passes only
+// when the fix waits.
+#include "fixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+using fix::KeyEvent;
+using fix::Target;
+
+constexpr std::uint16_t Control = 0x11;
+constexpr int Never = -1;
+
+// The program in front: a text with a selection; its copy and paste come `copyAfter` and
+// `pasteAfter` milliseconds after the keys, or never.
+struct Program {
+    std::wstring text = L"say hgsghl now";
+    std::size_t start = 4, end = 10; // "hgsghl" selected
+    int copyAfter = 5, pasteAfter = 5;
+    bool answers = true; // a hung program does not answer messages
+    std::uint64_t caret = 1;
+};
+
+class FakeSystem : public fix::System {
+  public:
+    Program program;
+    // The clipboard: its text, a promise not yet rendered, who put it there.
+    std::wstring clipboard = L"old contents";
+    std::optional<std::wstring> promise;
+    bool ours = false;
+    std::uint32_t sequence = 7;
+    std::wstring holder; // a program holding it open, if any
+    bool heldOpen = false;
+    bool tooLarge = false;
+    bool manager = false; // a clipboard manager reads every new content at once
+    std::optional<std::wstring> kept;
+    int givenBack = 0;
+    fix::Reads reads;
+
+    unsigned held = 0;
+    int releaseAfter = Never;
+    std::size_t sendLimit = 1000;
+    std::vector<KeyEvent> sent;
+    std::uint32_t clock = 0;
+
+    // Runs what is due by `until`, in order of time.
+    void Advance(std::uint32_t until) {
+        while (!due.empty() && due.begin()->first <= until) {
+            auto event = due.begin()->second;
+            clock = std::max(clock, due.begin()->first);
+            due.erase(due.begin());
+            event();
+        }
+        clock = std::max(clock, until);
+    }
+    void At(std::uint32_t time, std::function<void()> event) { due.emplace(time, event); }
+    std::wstring Selected() const {
+        return program.text.substr(program.start, program.end - program.start);
+    }
+
+    std::uint32_t Now() override { return clock; }
+    void Pump(std::uint32_t milliseconds) override { Advance(clock + milliseconds); }
+    unsigned HeldModifiers() override {
+        if (releaseAfter != Never && clock >= static_cast<std::uint32_t>(releaseAfter))
+            held = 0;
+        return held;
+    }
+    std::size_t Send(const std::vector<KeyEvent>& events) override {
+        const std::size_t taken = std::min(events.size(), sendLimit);
+        sent.insert(sent.end(), events.begin(), events.begin() + taken);
+        for (std::size_t i = 1; i < taken; ++i)
+            if (events[i - 1] == KeyEvent{Control, false} && !events[i].up) {
+                if (events[i].key == 'C' && program.copyAfter != Never)
+                    At(clock + program.copyAfter, [this] { Copy(); });
+                if (events[i].key == 'V' && program.pasteAfter != Never)
+                    At(clock + program.pasteAfter, [this] { Paste(); });
+            }
+        return taken;
+    }
+    std::uint32_t ClipboardSequence() override { return sequence; }
+    std::wstring ClipboardHolder() override { return heldOpen ? holder : L""; }
+    fix::Keeping Keep() override {
+        if (heldOpen)
+            return fix::Keeping::Busy;
+        if (tooLarge)
+            return fix::Keeping::TooLarge;
+        kept = clipboard;
+        return fix::Keeping::Kept;
+    }
+    std::optional<std::wstring> ClipboardText() override {
+        if (heldOpen)
+            return std::nullopt;
+        return clipboard;
+    }
+    bool Offer(const std::wstring& text, std::uint32_t) override {
+        if (heldOpen)
+            return false;
+        promise = text;
+        clipboard.clear();
+        ours = true;
+        ++sequence;
+        reads = {};
+        if (manager)
+            At(clock, [this] { Render(false); });
+        return true;
+    }
+    fix::Reads ReadsOfOffer() override { return reads; }
+    bool StillOffered() override { return ours; }
+    bool Settle() override {
+        Render(false);
+        return !heldOpen;
+    }
+    bool ClipboardFree() override { return !heldOpen; }
+    bool GiveBack() override {
+        if (heldOpen || !kept)
+            return false;
+        clipboard = *kept;
+        promise.reset();
+        ++sequence;
+        ++givenBack;
+        return true;
+    }
+    void Forget() override { kept.reset(); }
+    std::optional<fix::Selection> EditSelection(fix::Window) override {
+        if (!program.answers)
+            return std::nullopt;
+        return fix::Selection{program.start, program.end};
+    }
+    bool EditCopy(fix::Window) override {
+        if (program.answers)
+            Copy();
+        return program.answers;
+    }
+    bool EditPaste(fix::Window) override {
+        if (program.answers)
+            Paste();
+        return program.answers;
+    }
+    std::optional<std::uint64_t> Caret(const Target&) override { return program.caret; }
+
+    // What the program in front does on Ctrl+C and Ctrl+V.
+    void Copy() {
+        if (program.start == program.end)
+            return;
+        clipboard = Selected();
+        promise.reset();
+        ours = false;
+        ++sequence;
+    }
+    void Paste() {
+        Render(true);
+        program.text.replace(program.start, program.end - program.start, clipboard);
+        program.start = program.end = program.start + clipboard.size();
+        ++program.caret;
+    }
+    void Render(bool byTarget) {
+        if (promise) {
+            (byTarget ? reads.byTarget : reads.byOthers) = true;
+            clipboard = *promise;
+            promise.reset();
+        }
+    }
+
+  private:
+    std::multimap<std::uint32_t, std::function<void()>> due;
+};
+
+// A stand-in for the conversion: letters to capitals, so that the fixed text is plain to see.
+FixedText capitals(const std::wstring& text) {
+    FixedText fixed{text, false, true};
+    std::transform(text.begin(), text.end(), fixed.text.begin(),
+                   [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; });
+    fixed.changed = fixed.text != text;
+    return fixed;
+}
+
+const Target other{1, 2, 42, false, false, false};
+const Target edit{1, 2, 42, true, false, false};
+
+struct Fixture : ::testing::Test {
+    FakeSystem system;
+    fix::Fixer fixer{system, capitals};
+};
+
+} // namespace
+
+TEST_F(Fixture, AFixPastesTheFixedTextAndGivesTheClipboardBack) {
+    for (const Target& target : {other, edit}) {
+        SCOPED_TRACE(target.standardEdit ? "a standard edit" : "by keys");
+        system.program = {};
+        system.clipboard = L"old contents";
+        const fix::Outcome outcome = fixer.Fix(target);
+        EXPECT_EQ(outcome.said, L"Fixed.");
+        EXPECT_TRUE(outcome.pasted);
+        EXPECT_EQ(system.program.text, L"say HGSGHL now");
+        EXPECT_EQ(system.clipboard, L"old contents");
+        EXPECT_FALSE(system.kept);
+    }
+    // The edit control's own messages: no key at all.
+    system.sent.clear();
+    fixer.Fix(edit);
+    EXPECT_TRUE(system.sent.empty());
+}
+
+TEST_F(Fixture, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
+    for (const int pasteAfter : {3000, Never}) {
+        SCOPED_TRACE(pasteAfter);
+        system.program = {};
+        system.program.pasteAfter = pasteAfter;
+        const fix::Outcome outcome = fixer.Fix(other);
+        EXPECT_EQ(outcome.said, L"The fixed text is on the clipboard: paste it with Ctrl+V.");
+        EXPECT_FALSE(outcome.pasted);
+        EXPECT_EQ(system.clipboard, L"HGSGHL");
+        system.Advance(system.clock + 5000);
+        EXPECT_EQ(system.program.text, pasteAfter == Never ? L"say hgsghl now" : L"say HGSGHL now");
+        // At exit, the clipboard still holding the fixed text, what it held goes back.
+        fixer.Finish();
+        EXPECT_EQ(system.clipboard, L"old contents");
+    }
+}
+
+TEST_F(Fixture, WhatWasKeptNeverGoesOverSomethingNewer) {
+    system.program.pasteAfter = Never;
+    fixer.Fix(other);
+    system.clipboard = L"copied later";
+    system.ours = false;
+    ++system.sequence;
+    fixer.Finish();
+    EXPECT_EQ(system.clipboard, L"copied later");
+    EXPECT_EQ(system.givenBack, 0);
+    // The next fix starts from the newer contents and gives them back.
+    system.program = {};
+    EXPECT_EQ(fixer.Fix(other).said, L"Fixed.");
+    EXPECT_EQ(system.clipboard, L"copied later");
+}
+
+TEST_F(Fixture, AClipboardManagerReadingFirstStillCountsThePaste) {
+    system.manager = true;
+    for (const Target& target : {other, edit}) {
+        SCOPED_TRACE(target.standardEdit ? "a standard edit" : "by keys");
+        for (int round = 0; round < 10; ++round) {
+            system.program = {};
+            EXPECT_EQ(fixer.Fix(target).said, L"Fixed.");
+            EXPECT_EQ(system.program.text, L"say HGSGHL now");
+            EXPECT_EQ(system.clipboard, L"old contents");
+        }
+    }
+    // Read by the manager, and no sign of a paste: it says what it knows.
+    system.program = {};
+    system.program.pasteAfter = Never;
+    EXPECT_EQ(fixer.Fix(other).said,
+              L"The fixed text was offered; if it did not appear, paste it with Ctrl+V.");
+    EXPECT_EQ(system.clipboard, L"HGSGHL");
+}
+
+TEST_F(Fixture, ARefusalSaysItsCauseAndTouchesNothing) {
+    const auto nothingSelected = [](FakeSystem& s) { s.program.start = s.program.end = 4; };
+    const struct {
+        const char* why;
+        Target target;
+        std::function<void(FakeSystem&)> arrange;
+        std::wstring said;
+        bool keysSent;
+    } cases[] = {
+        {"no window", Target{}, nullptr,
+         L"No window to fix: click into the program with the selection first.", false},
+        {"a program running as administrator", Target{1, 2, 42, false, false, true}, nullptr,
+         L"Kolvix Fix cannot reach programs running as administrator; start it as administrator "
+         L"to fix text there.",
+         false},
+        {"a terminal", Target{1, 2, 42, false, true, false}, nullptr,
+         L"Nothing was changed: Kolvix Fix sends no keys to terminals, where Ctrl+C would stop "
+         L"what runs there.",
+         false},
+        {"an edit with nothing selected", edit, nothingSelected,
+         L"Nothing was changed: nothing is selected.", false},
+        {"a hung edit", edit, [](FakeSystem& s) { s.program.answers = false; },
+         L"Nothing was changed: the program in front does not answer.", false},
+        {"a copy that never comes", other, [](FakeSystem& s) { s.program.copyAfter = Never; },
+         L"Nothing was changed: nothing is selected, or the program in front does not copy with "
+         L"Ctrl+C.",
+         true},
+        {"a clipboard held open by a named program", other,
+         [](FakeSystem& s) { s.heldOpen = true, s.holder = L"notes.exe"; },
+         L"Nothing was changed: notes.exe is holding the clipboard.", false},
+        {"a clipboard held open by a program not named", other,
+         [](FakeSystem& s) { s.heldOpen = true; },
+         L"Nothing was changed: another program is holding the clipboard.", false},
+        {"a clipboard too large to keep", other, [](FakeSystem& s) { s.tooLarge = true; },
+         L"Nothing was changed: the clipboard holds too much to keep while fixing (over 64 MiB); "
+         L"empty it, or copy something smaller, and try again.",
+         false},
+        {"keys the system did not take", other, [](FakeSystem& s) { s.sendLimit = 1; },
+         L"Nothing was changed: the system did not take Kolvix Fix's keys.", true},
+        {"text that needs no change", other,
+         [](FakeSystem& s) { s.program.text = L"say 1234 now", s.program.end = 8; },
+         L"The selection needs no change.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeSystem fake;
+        if (c.arrange)
+            c.arrange(fake);
+        const std::wstring text = fake.program.text;
+        fix::Fixer fresh(fake, capitals);
+        const fix::Outcome outcome = fresh.Fix(c.target);
+        EXPECT_EQ(outcome.said, c.said);
+        EXPECT_FALSE(outcome.pasted);
+        EXPECT_EQ(fake.program.text, text);
+        EXPECT_EQ(fake.clipboard, L"old contents");
+        EXPECT_EQ(!fake.sent.empty(), c.keysSent);
+        // No key left down.
+        EXPECT_TRUE(fake.sent.empty() || fake.sent.back().up);
+        // Nothing after the refusal: no paste ever.
+        fake.Advance(fake.clock + 10000);
+        EXPECT_EQ(fake.program.text, text);
+    }
+}
+
+TEST_F(Fixture, ModifiersStillHeldAreLetGoFirst) {
+    // Let go in time: the chord alone.
+    system.held = fix::LeftShift;
+    system.releaseAfter = 300;
+    EXPECT_EQ(fixer.Fix(other).said, L"Fixed.");
+    EXPECT_EQ(system.sent.front(), (KeyEvent{Control, false}));
+    EXPECT_GE(system.clock, 300u);
+
+    // Still held after the wait: their key-ups first, left and right apart, and a key no
+    // keyboard has before Win goes up.
+    system.program = {};
+    system.sent.clear();
+    system.held = fix::RightControl | fix::LeftAlt | fix::LeftWin;
+    system.releaseAfter = Never;
+    const std::uint32_t start = system.clock;
+    EXPECT_EQ(fixer.Fix(other).said, L"Fixed.");
+    EXPECT_LE(system.clock - start, 1000u + 1500u);
+    const std::vector<KeyEvent> first(system.sent.begin(), system.sent.begin() + 5);
+    EXPECT_EQ(first, (std::vector<KeyEvent>{
+                         {0xE8, false}, {0xE8, true}, {0xA3, true}, {0xA4, true}, {0x5B, true}}));
+    EXPECT_EQ(system.sent[5], (KeyEvent{Control, false}));
+}
+
+TEST_F(Fixture, TheEndInTheMiddleOfAFixGivesTheClipboardBack) {
+    for (const bool duringPaste : {false, true}) {
+        SCOPED_TRACE(duringPaste ? "while the paste is awaited" : "while the copy is awaited");
+        FakeSystem fake;
+        fix::Fixer fresh(fake, capitals);
+        (duringPaste ? fake.program.pasteAfter : fake.program.copyAfter) = 3000;
+        fake.At(duringPaste ? 500 : 200, [&] { fresh.Finish(); });
+        const fix::Outcome outcome = fresh.Fix(other);
+        EXPECT_FALSE(outcome.pasted);
+        EXPECT_TRUE(outcome.said.empty());
+        EXPECT_EQ(fake.clipboard, L"old contents");
+        EXPECT_LT(fake.clock, 1000u);
+    }
+}
