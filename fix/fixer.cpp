@@ -159,7 +159,15 @@ Outcome Fixer::Run(const Target& target) {
                                  L"what runs there.");
     std::size_t selectionStart = 0;
     if (target.standardEdit) {
-        const auto selection = system_.EditSelection(target.focus);
+        // Our question overtakes keys still queued for the program (a selection made just
+        // before the key): an empty answer is asked again for a moment.
+        std::optional<Selection> selection;
+        WaitFor(
+            [&] {
+                selection = system_.EditSelection(target.focus);
+                return !selection || !selection->Empty();
+            },
+            patience_.selection);
         if (!selection)
             return said(NotChanged + L"the program in front does not answer.");
         if (selection->Empty())

@@ -20,6 +20,7 @@ struct Outcome {
 // How long a fix waits, in milliseconds.
 struct Patience {
     std::uint32_t modifiers = 1000; // for the hot key's modifiers to be let go
+    std::uint32_t selection = 300;  // for keys queued before ours to make a selection
     std::uint32_t copy = 1000;
     std::uint32_t paste = 1500;
     std::uint32_t clipboard = 500; // for a reader to close the clipboard

@@ -31,6 +31,45 @@ Kind kindOf(UINT format) {
     }
 }
 
+// Formats that Windows makes from one another, one bit a family.
+unsigned familyOf(UINT format) {
+    switch (format) {
+    case CF_TEXT:
+    case CF_OEMTEXT:
+    case CF_UNICODETEXT:
+        return 1;
+    case CF_BITMAP:
+    case CF_DIB:
+    case CF_DIBV5:
+        return 2;
+    case CF_ENHMETAFILE:
+    case CF_METAFILEPICT:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+std::size_t sizeOf(Kind kind, HANDLE data) {
+    switch (kind) {
+    case Kind::Memory:
+    case Kind::MetafilePicture:
+        return GlobalSize(data);
+    case Kind::Bitmap: {
+        BITMAP bitmap{};
+        return GetObjectW(data, sizeof bitmap, &bitmap)
+                   ? static_cast<std::size_t>(bitmap.bmWidthBytes) * bitmap.bmHeight
+                   : 0;
+    }
+    case Kind::EnhancedMetafile:
+        return GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), 0, nullptr);
+    case Kind::Palette:
+    case Kind::None:
+        break;
+    }
+    return 0;
+}
+
 HGLOBAL copyMemory(HGLOBAL memory) {
     const SIZE_T size = GlobalSize(memory);
     const void* from = GlobalLock(memory);
@@ -118,15 +157,30 @@ void release(Kind kind, HANDLE data) {
 
 } // namespace
 
-KeptClipboard KeptClipboard::Take() {
+KeptClipboard KeptClipboard::Take(std::size_t limit) {
     KeptClipboard kept;
+    std::size_t size = 0;
+    unsigned families = 0;
     for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
         const Kind kind = kindOf(format);
         if (kind == Kind::None)
             continue;
-        if (const HANDLE data = GetClipboardData(format))
-            if (const HANDLE copy = copyOf(kind, data))
-                kept.entries_.push_back({format, copy});
+        // Formats come in the order they were put; those Windows makes from another come after
+        // it. Asking for one would make it, for nothing.
+        const unsigned family = familyOf(format);
+        if (family & families)
+            continue;
+        families |= family;
+        const HANDLE data = GetClipboardData(format);
+        if (!data)
+            continue;
+        size += sizeOf(kind, data);
+        if (size > limit) {
+            kept.tooLarge_ = true;
+            break;
+        }
+        if (const HANDLE copy = copyOf(kind, data))
+            kept.entries_.push_back({format, copy});
     }
     return kept;
 }

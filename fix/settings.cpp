@@ -42,11 +42,11 @@ DWORD Read(const wchar_t* name, DWORD fallback) {
                : fallback;
 }
 
-void Write(const wchar_t* name, DWORD value) {
+bool Write(const wchar_t* name, DWORD value) {
     const OpenedKey key(SettingsKey);
-    if (key.Handle())
-        RegSetValueExW(key.Handle(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof value);
+    return key.Handle() &&
+           RegSetValueExW(key.Handle(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
 }
 
 bool StartsWithWindows() {
@@ -54,18 +54,17 @@ bool StartsWithWindows() {
                         nullptr) == ERROR_SUCCESS;
 }
 
-void SetStartWithWindows(bool on) {
+bool SetStartWithWindows(bool on) {
     const OpenedKey key(RunKey);
     if (!key.Handle())
-        return;
-    if (on) {
-        const std::wstring command = L"\"" + ProgramPath() + L"\"";
-        RegSetValueExW(key.Handle(), RunValue, 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(command.c_str()),
-                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-    } else {
-        RegDeleteValueW(key.Handle(), RunValue);
-    }
+        return false;
+    if (!on)
+        return RegDeleteValueW(key.Handle(), RunValue) == ERROR_SUCCESS;
+    const std::wstring command = L"\"" + ProgramPath() + L"\"";
+    return RegSetValueExW(key.Handle(), RunValue, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(command.c_str()),
+                          static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
 }
 
 } // namespace settings

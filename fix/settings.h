@@ -6,9 +6,10 @@
 namespace settings {
 
 DWORD Read(const wchar_t* name, DWORD fallback);
-void Write(const wchar_t* name, DWORD value);
+// False when the registry refused it.
+bool Write(const wchar_t* name, DWORD value);
 bool StartsWithWindows();
 // Adds this program, quoted, to the user's Run key, or takes it away.
-void SetStartWithWindows(bool on);
+bool SetStartWithWindows(bool on);
 
 } // namespace settings

@@ -1,6 +1,8 @@
 // Shell_NotifyIconW, with its fixed-size text fields filled safely.
 #include "trayicon.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace {
@@ -14,19 +16,26 @@ template <std::size_t N> void copyInto(wchar_t (&field)[N], const std::wstring& 
 
 } // namespace
 
-TrayIcon::TrayIcon(HWND owner, HICON icon, UINT message, const std::wstring& tip) {
+TrayIcon::TrayIcon(HWND owner, HINSTANCE instance, const wchar_t* name, UINT message,
+                   const std::wstring& tip) {
     data_.cbSize = sizeof data_;
     data_.hWnd = owner;
     data_.uID = 1;
     data_.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
     data_.uCallbackMessage = message;
-    data_.hIcon = icon;
+    // The image drawn for the small size, not the large one scaled down.
+    if (FAILED(LoadIconMetric(instance, name, LIM_SMALL, &data_.hIcon)))
+        data_.hIcon = static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON),
+                                                    GetSystemMetrics(SM_CYSMICON), 0));
     copyInto(data_.szTip, tip);
     Show();
 }
 
 TrayIcon::~TrayIcon() {
     Shell_NotifyIconW(NIM_DELETE, &data_);
+    if (data_.hIcon)
+        DestroyIcon(data_.hIcon);
 }
 
 void TrayIcon::Show() {

@@ -1,4 +1,4 @@
-// An icon in the notification area, owned: shown while the object lives.
+// An icon in the notification area, owned with its image: shown while the object lives.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,10 @@
 class TrayIcon {
   public:
     // Clicks on the icon come to `owner` as `message`, the mouse message in the low word of
-    // lParam.
-    TrayIcon(HWND owner, HICON icon, UINT message, const std::wstring& tip);
+    // lParam. The image is `instance`'s icon `name`, at the size the notification area shows on
+    // this screen.
+    TrayIcon(HWND owner, HINSTANCE instance, const wchar_t* name, UINT message,
+             const std::wstring& tip);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;

@@ -85,7 +85,7 @@ TEST(KeptClipboard, EveryFormatComesBackAsItWas) {
     ASSERT_GT(before.metafileRecords, 0u);
     KeptClipboard kept = [] {
         OpenedClipboard opened;
-        return KeptClipboard::Take();
+        return KeptClipboard::Take(64u << 20);
     }();
     EXPECT_GE(kept.Formats(), 4u);
     SetClipboardText(L"something else");

@@ -1,0 +1,52 @@
+// KolvixFix's icon in the notification area, its menu and its key; each fix is the Fixer's.
+#pragma once
+
+#include "dictionaries.h"
+#include "fixer.h"
+#include "trayicon.h"
+#include "windowssystem.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+class FixApp {
+  public:
+    explicit FixApp(HINSTANCE instance);
+    ~FixApp();
+    FixApp(const FixApp&) = delete;
+    FixApp& operator=(const FixApp&) = delete;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD,
+                                           DWORD);
+    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+
+    void ShowIcon();
+    void ShowMenu();
+    void Choose(UINT command);
+    // Takes the key numbered `choice`; the one before stays until the new one is known to work.
+    bool RegisterKey(unsigned choice);
+    // What a fix says: in a notification, and as the title of its window, where tests read it.
+    void Say(const std::wstring& text);
+    void Fix(HWND inFront);
+    void Exit();
+    Lexicon* Dictionaries();
+
+    static FixApp* running_;
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWINEVENTHOOK hook_ = nullptr;
+    HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
+    std::unique_ptr<TrayIcon> icon_;
+    std::unique_ptr<WindowsSystem> system_;
+    std::unique_ptr<fix::Fixer> fixer_;
+    unsigned key_ = 0;
+    int keyId_ = 0; // the hot key's id while one is registered
+    bool exitAfterFix_ = false;
+    std::unique_ptr<::Dictionaries> dictionaries_;
+    bool dictionariesLoaded_ = false;
+    bool dictionariesMissingSaid_ = false;
+};

@@ -1,0 +1,427 @@
+// Every call checked: a failure here becomes a refusal that names it, never a blind next step.
+#include "windowssystem.h"
+
+#include <cstring>
+#include <cwctype>
+#include <string_view>
+
+namespace {
+
+// What the clipboard may hold for a fix to keep it.
+constexpr std::size_t KeepLimit = 64u << 20;
+// How long the clipboard may stay busy before a step gives up, and how long a program in front may
+// take to answer a message.
+constexpr DWORD ClipboardPatience = 500, AnswerPatience = 2000;
+
+// Terminals, by their window class: Ctrl+C there stops what runs.
+constexpr std::wstring_view Terminals[] = {
+    L"ConsoleWindowClass",            // the Windows console
+    L"CASCADIA_HOSTING_WINDOW_CLASS", // Windows Terminal
+    L"mintty",                        // Git Bash, Cygwin, MSYS2
+    L"PuTTY",
+    L"KiTTY",
+    L"VirtualConsoleClass",     // ConEmu, Cmder
+    L"org.wezfurlong.wezterm",  // WezTerm
+    L"WineConsoleClass",        // Wine's console
+};
+
+// Edit controls that take WM_COPY and WM_PASTE and say their selection by EM_GETSEL.
+constexpr std::wstring_view Edits[] = {L"Edit", L"RichEdit", L"RichEdit20A", L"RichEdit20W",
+                                       L"RICHEDIT50W"};
+
+bool sameName(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
+}
+
+template <std::size_t N> bool among(const std::wstring& name, const std::wstring_view (&names)[N]) {
+    for (const std::wstring_view known : names)
+        if (sameName(name, known))
+            return true;
+    return false;
+}
+
+std::wstring classOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+DWORD processOf(HWND window) {
+    DWORD process = 0;
+    if (window)
+        GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+class Handle {
+  public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (handle_)
+            CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+// A process's integrity level (its mandatory label's last part), or nothing where it may not be
+// read: a process running as administrator does not let a normal one read its token.
+std::optional<DWORD> integrityOf(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return std::nullopt;
+    const Handle owned(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    if (!size)
+        return std::nullopt;
+    std::vector<BYTE> buffer(size);
+    if (!GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size))
+        return std::nullopt;
+    const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer.data())->Label.Sid;
+    const UCHAR count = *GetSidSubAuthorityCount(sid);
+    if (!count)
+        return std::nullopt;
+    return *GetSidSubAuthority(sid, count - 1);
+}
+
+bool higherThanOurs(DWORD process) {
+    const auto ours = integrityOf(GetCurrentProcess());
+    const Handle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    if (!opened.get())
+        return ours && GetLastError() == ERROR_ACCESS_DENIED;
+    const auto theirs = integrityOf(opened.get());
+    if (!theirs)
+        return ours && GetLastError() == ERROR_ACCESS_DENIED;
+    return ours && *theirs > *ours;
+}
+
+std::wstring programName(DWORD process) {
+    const Handle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    if (!opened.get())
+        return L"";
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(opened.get(), 0, path, &size))
+        return L"";
+    const std::wstring full(path, size);
+    return full.substr(full.find_last_of(L"\\/") + 1);
+}
+
+// Formats that ask clipboard history, the cloud clipboard and clipboard managers to leave what we
+// put alone: it is passing. The clipboard must be open.
+bool markPassing() {
+    const auto put = [](const wchar_t* format, DWORD value) {
+        const UINT id = RegisterClipboardFormatW(format);
+        HGLOBAL memory = id ? GlobalAlloc(GMEM_MOVEABLE, sizeof value) : nullptr;
+        void* to = memory ? GlobalLock(memory) : nullptr;
+        if (!to) {
+            if (memory)
+                GlobalFree(memory);
+            return false;
+        }
+        std::memcpy(to, &value, sizeof value);
+        GlobalUnlock(memory);
+        if (SetClipboardData(id, memory))
+            return true;
+        GlobalFree(memory);
+        return false;
+    };
+    bool all = put(L"Clipboard Viewer Ignore", 0);
+    all = put(L"ExcludeClipboardContentFromMonitorProcessing", 0) && all;
+    all = put(L"CanIncludeInClipboardHistory", 0) && all;
+    return put(L"CanUploadToCloudClipboard", 0) && all;
+}
+
+class OpenedClipboard {
+  public:
+    explicit OpenedClipboard(bool open) : open_(open) {}
+    ~OpenedClipboard() {
+        if (open_)
+            CloseClipboard();
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    explicit operator bool() const { return open_; }
+
+  private:
+    bool open_;
+};
+
+} // namespace
+
+fix::Target WindowsSystem::InFront(HWND window) {
+    fix::Target target;
+    if (!window)
+        return target;
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
+    if (!thread || process == GetCurrentProcessId())
+        return target;
+    target.window = reinterpret_cast<fix::Window>(window);
+    target.process = process;
+    const std::wstring name = classOf(window);
+    target.terminal = among(name, Terminals);
+    // A packaged app's window is a frame of another process; the app's own window inside it
+    // reads the clipboard.
+    if (name == L"ApplicationFrameWindow")
+        if (HWND inside = FindWindowExW(window, nullptr, L"Windows.UI.Core.CoreWindow", nullptr))
+            target.process = processOf(inside);
+    target.higherIntegrity = higherThanOurs(process);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    HWND focus = GetGUIThreadInfo(thread, &gui) && gui.hwndFocus ? gui.hwndFocus : window;
+    target.focus = reinterpret_cast<fix::Window>(focus);
+    target.standardEdit = !target.terminal && among(classOf(focus), Edits);
+    return target;
+}
+
+std::uint32_t WindowsSystem::Now() {
+    return GetTickCount();
+}
+
+void WindowsSystem::Pump(std::uint32_t milliseconds) {
+    if (quitting_) {
+        Sleep(milliseconds);
+        return;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // The end of the program is for the main loop to see.
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            quitting_ = true;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    NoteReader();
+}
+
+unsigned WindowsSystem::HeldModifiers() {
+    const struct {
+        fix::Modifier modifier;
+        int key;
+    } keys[] = {{fix::LeftShift, VK_LSHIFT},     {fix::RightShift, VK_RSHIFT},
+                {fix::LeftControl, VK_LCONTROL}, {fix::RightControl, VK_RCONTROL},
+                {fix::LeftAlt, VK_LMENU},        {fix::RightAlt, VK_RMENU},
+                {fix::LeftWin, VK_LWIN},         {fix::RightWin, VK_RWIN}};
+    unsigned held = 0;
+    for (const auto& key : keys)
+        if (GetAsyncKeyState(key.key) & 0x8000)
+            held |= key.modifier;
+    return held;
+}
+
+std::size_t WindowsSystem::Send(const std::vector<fix::KeyEvent>& events) {
+    std::vector<INPUT> inputs;
+    for (const fix::KeyEvent& event : events) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = event.key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(event.key, MAPVK_VK_TO_VSC));
+        switch (event.key) {
+        case VK_RCONTROL:
+        case VK_RMENU:
+        case VK_LWIN:
+        case VK_RWIN:
+            input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+            break;
+        default:
+            break;
+        }
+        if (event.up)
+            input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        input.ki.dwExtraInfo = KolvixInputTag;
+        inputs.push_back(input);
+    }
+    if (inputs.empty())
+        return 0;
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::uint32_t WindowsSystem::ClipboardSequence() {
+    return GetClipboardSequenceNumber();
+}
+
+std::wstring WindowsSystem::ClipboardHolder() {
+    const DWORD process = processOf(GetOpenClipboardWindow());
+    return process ? programName(process) : L"";
+}
+
+bool WindowsSystem::Open() {
+    for (const DWORD start = GetTickCount(); !OpenClipboard(owner_);) {
+        if (GetTickCount() - start > ClipboardPatience)
+            return false;
+        Pump(10);
+    }
+    return true;
+}
+
+fix::Keeping WindowsSystem::Keep() {
+    const OpenedClipboard opened(Open());
+    if (!opened)
+        return fix::Keeping::Busy;
+    auto kept = std::make_unique<KeptClipboard>(KeptClipboard::Take(KeepLimit));
+    if (kept->TooLarge())
+        return fix::Keeping::TooLarge;
+    kept_ = std::move(kept);
+    return fix::Keeping::Kept;
+}
+
+std::optional<std::wstring> WindowsSystem::ClipboardText() {
+    const OpenedClipboard opened(Open());
+    if (!opened)
+        return std::nullopt;
+    std::wstring text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.assign(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t)));
+            GlobalUnlock(data);
+        }
+    return text;
+}
+
+bool WindowsSystem::Offer(const std::wstring& text, std::uint32_t reader) {
+    const OpenedClipboard opened(Open());
+    if (!opened || !EmptyClipboard())
+        return false;
+    offered_ = text;
+    reader_ = reader;
+    reads_ = {};
+    // Promised, not put: the paste asking for it says that it was taken.
+    promised_ = true;
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    markPassing();
+    return true;
+}
+
+bool WindowsSystem::PutOffered() {
+    const std::size_t bytes = (offered_.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* to = memory ? GlobalLock(memory) : nullptr;
+    if (!to) {
+        if (memory)
+            GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(to, offered_.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) {
+        GlobalFree(memory);
+        return false;
+    }
+    promised_ = false;
+    return true;
+}
+
+void WindowsSystem::Render(UINT format) {
+    if (format != CF_UNICODETEXT || !promised_)
+        return;
+    // Who asks: the program in front's paste, or another reader (a clipboard manager or history).
+    // A reader that does not say who it is counts as the paste.
+    const DWORD asking = processOf(GetOpenClipboardWindow());
+    if (PutOffered())
+        (!asking || asking == reader_ ? reads_.byTarget : reads_.byOthers) = true;
+}
+
+void WindowsSystem::RenderAll() {
+    if (!promised_)
+        return;
+    const OpenedClipboard opened(OpenClipboard(owner_) != FALSE);
+    if (opened && GetClipboardOwner() == owner_)
+        PutOffered();
+}
+
+void WindowsSystem::NoteReader() {
+    // A paste that takes a copy rendered earlier for another reader asks nothing: it shows only as
+    // the program in front holding the clipboard open.
+    if (!offered_.empty() && !reads_.byTarget && reader_ &&
+        processOf(GetOpenClipboardWindow()) == reader_)
+        reads_.byTarget = true;
+}
+
+fix::Reads WindowsSystem::ReadsOfOffer() {
+    NoteReader();
+    return reads_;
+}
+
+bool WindowsSystem::StillOffered() {
+    return !offered_.empty() && GetClipboardOwner() == owner_;
+}
+
+bool WindowsSystem::Settle() {
+    if (!promised_)
+        return true;
+    const OpenedClipboard opened(Open());
+    return opened && PutOffered();
+}
+
+bool WindowsSystem::ClipboardFree() {
+    const OpenedClipboard opened(OpenClipboard(owner_) != FALSE);
+    return static_cast<bool>(opened);
+}
+
+bool WindowsSystem::GiveBack() {
+    if (!kept_)
+        return true;
+    const OpenedClipboard opened(Open());
+    if (!opened)
+        return false;
+    promised_ = false;
+    const bool all = kept_->PutBack();
+    markPassing();
+    return all;
+}
+
+void WindowsSystem::Forget() {
+    kept_.reset();
+    offered_.clear();
+    promised_ = false;
+    reader_ = 0;
+    reads_ = {};
+}
+
+std::optional<fix::Selection> WindowsSystem::EditSelection(fix::Window edit) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(reinterpret_cast<HWND>(edit), EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG,
+                             AnswerPatience, &result))
+        return std::nullopt;
+    // Places past 65535 do not fit the answer: they are said as 0xFFFF.
+    const std::size_t start = LOWORD(result), end = HIWORD(result);
+    return fix::Selection{start, end, start != 0xFFFF && end != 0xFFFF};
+}
+
+bool WindowsSystem::EditCopy(fix::Window edit) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(reinterpret_cast<HWND>(edit), WM_COPY, 0, 0, SMTO_ABORTIFHUNG,
+                               AnswerPatience, &result) != 0;
+}
+
+bool WindowsSystem::EditPaste(fix::Window edit) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(reinterpret_cast<HWND>(edit), WM_PASTE, 0, 0, SMTO_ABORTIFHUNG,
+                               AnswerPatience, &result) != 0;
+}
+
+std::optional<std::uint64_t> WindowsSystem::Caret(const fix::Target& target) {
+    const DWORD thread = GetWindowThreadProcessId(reinterpret_cast<HWND>(target.window), nullptr);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (!thread || !GetGUIThreadInfo(thread, &gui) || !gui.hwndCaret)
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(reinterpret_cast<UINT_PTR>(gui.hwndCaret)) << 40) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(gui.rcCaret.left)) << 20) ^
+           static_cast<std::uint32_t>(gui.rcCaret.top);
+}
