@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -370,6 +372,151 @@ TEST(KolvixFix, OpenKolvixSaysSoWhenTheWindowIsNotBesideIt) {
     EXPECT_TRUE(eventually([&] {
         return titleOf(fixWindow).rfind(L"Kolvix.exe could not be started from ", 0) == 0;
     })) << titleOf(fixWindow);
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix.WaitForExit(), 0u);
+}
+
+namespace {
+
+// A program of its own kind, with no edit control: Ctrl+C copies its whole text at once, and
+// Ctrl+V pastes three seconds later, as a busy program does.
+class LatePaster {
+  public:
+    explicit LatePaster(std::wstring text) : text_(std::move(text)) {
+        thread_ = std::thread([this] { Run(); });
+        while (!ready_)
+            Sleep(10);
+    }
+    ~LatePaster() {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    LatePaster(const LatePaster&) = delete;
+    LatePaster& operator=(const LatePaster&) = delete;
+    HWND Window() const { return window_; }
+    std::wstring Text() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+        auto* self = reinterpret_cast<LatePaster*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && self) {
+            if (w == 'C')
+                SetClipboardText(self->Text());
+            if (w == 'V')
+                SetTimer(window, 1, 3000, nullptr);
+            return 0;
+        }
+        if (message == WM_TIMER && self) {
+            KillTimer(window, 1);
+            const std::wstring pasted = ClipboardText();
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            self->text_ = pasted;
+            return 0;
+        }
+        if (message == WM_DESTROY) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        return DefWindowProcW(window, message, w, l);
+    }
+    void Run() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"KolvixLatePaster";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(0, L"KolvixLatePaster", L"Late paster", WS_OVERLAPPEDWINDOW, 300,
+                                  300, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(window_, SW_SHOW);
+        ready_ = true;
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::wstring text_;
+    HWND window_ = nullptr;
+    std::atomic<bool> ready_{false};
+};
+
+bool inFront(HWND window) {
+    SetForegroundWindow(window);
+    return eventually([window] { return GetForegroundWindow() == window; });
+}
+
+bool markedPassing() {
+    for (const wchar_t* marker :
+         {L"Clipboard Viewer Ignore", L"ExcludeClipboardContentFromMonitorProcessing",
+          L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"})
+        if (!IsClipboardFormatAvailable(RegisterClipboardFormatW(marker)))
+            return false;
+    return true;
+}
+
+const std::wstring Salam = L"\u0627\u0644\u0633\u0644\u0627\u0645";
+
+} // namespace
+
+TEST(KolvixFix, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
+    forgetSettings();
+    KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    SetClipboardText(L"old contents");
+    LatePaster paster(L"hgsghl");
+    ASSERT_TRUE(inFront(paster.Window()));
+    press({VK_PAUSE});
+    EXPECT_TRUE(eventually([&] {
+        return titleOf(fixWindow) == L"The fixed text is on the clipboard: paste it with Ctrl+V.";
+    })) << titleOf(fixWindow);
+    // What a paste finds, now and later: the fixed text, marked as passing.
+    EXPECT_EQ(ClipboardText(), Salam);
+    EXPECT_TRUE(markedPassing());
+    EXPECT_TRUE(eventually([&] { return paster.Text() != L"hgsghl"; }, 8000));
+    EXPECT_EQ(paster.Text(), Salam);
+    // At exit, what the clipboard held before comes back, marked as passing too.
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix.WaitForExit(), 0u);
+    EXPECT_EQ(ClipboardText(), L"old contents");
+    EXPECT_TRUE(markedPassing());
+}
+
+TEST(KolvixFix, NoKeyReachesAConsole) {
+    forgetSettings();
+    KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    HWND fixWindow = nullptr;
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    // A prompt in a console of its own: Ctrl+C there would end cmd.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION cmd{};
+    std::wstring line = L"cmd.exe /k";
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, nullptr, &startup, &cmd));
+    HWND console = nullptr;
+    EXPECT_TRUE(eventually([&] {
+        console = FindWindowW(L"WineConsoleClass", nullptr);
+        return console && IsWindowVisible(console);
+    }));
+    EXPECT_TRUE(inFront(console));
+    press({VK_PAUSE});
+    EXPECT_TRUE(eventually([&] {
+        return titleOf(fixWindow) == L"Nothing was changed: Kolvix Fix sends no keys to "
+                                     L"terminals, where Ctrl+C would stop what runs there.";
+    })) << titleOf(fixWindow);
+    EXPECT_EQ(WaitForSingleObject(cmd.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT));
+    TerminateProcess(cmd.hProcess, 0);
+    WaitForSingleObject(cmd.hProcess, 5000);
+    CloseHandle(cmd.hThread);
+    CloseHandle(cmd.hProcess);
     PostMessageW(fixWindow, WM_COMMAND, 104, 0);
     EXPECT_EQ(fix.WaitForExit(), 0u);
 }
