@@ -1,7 +1,7 @@
 // KolvixFix: an icon in the notification area and one key that fixes the selection in the
 // program in front, in place, through the clipboard, which it gives back as it was.
-#include "fixapp.h"
 #include "files.h"
+#include "fixapp.h"
 
 #include <windows.h>
 

@@ -146,6 +146,24 @@ bool Fixer::PasteProved(const Target& target, std::size_t selectionStart, std::s
     return false;
 }
 
+bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
+    // An edit pastes at once, or not at all where a reader (a clipboard manager taking the new
+    // text) holds the clipboard: then the selection is as it was, and the paste is asked again.
+    // One that did not answer in time may still paste: it is never asked twice.
+    const std::uint32_t start = system_.Now();
+    for (;;) {
+        WaitFor([this] { return system_.ClipboardFree(); }, patience_.clipboard);
+        if (finished_ || !system_.EditPaste(target.focus))
+            return false;
+        const auto now = system_.EditSelection(target.focus);
+        const bool untouched = now && now->known && selection.known &&
+                               now->start == selection.start && now->end == selection.end;
+        if (!untouched || system_.Now() - start >= patience_.paste)
+            return true;
+        system_.Pump(10);
+    }
+}
+
 Outcome Fixer::Run(const Target& target) {
     if (!Return())
         return said(L"The clipboard could not be given back: another program holds it.");
@@ -158,21 +176,23 @@ Outcome Fixer::Run(const Target& target) {
         return said(NotChanged + L"Kolvix Fix sends no keys to terminals, where Ctrl+C would stop "
                                  L"what runs there.");
     std::size_t selectionStart = 0;
+    Selection selection;
     if (target.standardEdit) {
         // Our question overtakes keys still queued for the program (a selection made just
         // before the key): an empty answer is asked again for a moment.
-        std::optional<Selection> selection;
+        std::optional<Selection> answer;
         WaitFor(
             [&] {
-                selection = system_.EditSelection(target.focus);
-                return !selection || !selection->Empty();
+                answer = system_.EditSelection(target.focus);
+                return !answer || !answer->Empty();
             },
             patience_.selection);
-        if (!selection)
+        if (!answer)
             return said(NotChanged + L"the program in front does not answer.");
-        if (selection->Empty())
+        if (answer->Empty())
             return said(NotChanged + L"nothing is selected.");
-        selectionStart = std::min(selection->start, selection->end);
+        selection = *answer;
+        selectionStart = std::min(selection.start, selection.end);
     } else if (!ReleaseModifiers()) {
         return said(finished_ ? std::wstring()
                               : NotChanged + L"the system did not take Kolvix Fix's keys.");
@@ -228,7 +248,7 @@ Outcome Fixer::Run(const Target& target) {
     left_ = Left::Offer;
 
     const std::optional<std::uint64_t> caretBefore = system_.Caret(target);
-    const bool pasteSent = target.standardEdit ? system_.EditPaste(target.focus) : SendChord('V');
+    const bool pasteSent = target.standardEdit ? PasteIntoEdit(target, selection) : SendChord('V');
     const bool pasted =
         pasteSent &&
         WaitFor([&] { return PasteProved(target, selectionStart, fixed.text.size(), caretBefore); },

@@ -45,6 +45,8 @@ class Fixer {
     // our keys.
     bool ReleaseModifiers();
     bool SendChord(std::uint16_t letter);
+    // Whether the paste was sent: the edit answered.
+    bool PasteIntoEdit(const Target& target, const Selection& selection);
     std::wstring HolderSaid();
     bool PasteProved(const Target& target, std::size_t selectionStart, std::size_t length,
                      std::optional<std::uint64_t> caretBefore);

@@ -61,10 +61,9 @@ bool SetStartWithWindows(bool on) {
     if (!on)
         return RegDeleteValueW(key.Handle(), RunValue) == ERROR_SUCCESS;
     const std::wstring command = L"\"" + ProgramPath() + L"\"";
-    return RegSetValueExW(key.Handle(), RunValue, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(command.c_str()),
-                          static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(
+               key.Handle(), RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+               static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 } // namespace settings

@@ -25,9 +25,9 @@ TrayIcon::TrayIcon(HWND owner, HINSTANCE instance, const wchar_t* name, UINT mes
     data_.uCallbackMessage = message;
     // The image drawn for the small size, not the large one scaled down.
     if (FAILED(LoadIconMetric(instance, name, LIM_SMALL, &data_.hIcon)))
-        data_.hIcon = static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXSMICON),
-                                                    GetSystemMetrics(SM_CYSMICON), 0));
+        data_.hIcon =
+            static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), 0));
     copyInto(data_.szTip, tip);
     Show();
 }

@@ -20,9 +20,9 @@ constexpr std::wstring_view Terminals[] = {
     L"mintty",                        // Git Bash, Cygwin, MSYS2
     L"PuTTY",
     L"KiTTY",
-    L"VirtualConsoleClass",     // ConEmu, Cmder
-    L"org.wezfurlong.wezterm",  // WezTerm
-    L"WineConsoleClass",        // Wine's console
+    L"VirtualConsoleClass",    // ConEmu, Cmder
+    L"org.wezfurlong.wezterm", // WezTerm
+    L"WineConsoleClass",       // Wine's console
 };
 
 // Edit controls that take WM_COPY and WM_PASTE and say their selection by EM_GETSEL.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """KolvixFix with real key events: a line typed into Wine's Notepad with the wrong XKB layout
 active, selected with Ctrl+A and fixed with the Pause key, all as X key events on the virtual
-display; then Ctrl+Z brings the typed line back. Both ways.
+display; then Ctrl+Z brings the typed line back. Both ways. Then ten fixes in a row with a
+clipboard manager on the display, which reads every new clipboard content at once.
 
     fix_keys_test.py WINDOWS_BUILD
 
@@ -11,10 +12,11 @@ python3-xlib.
 import os
 import subprocess
 import sys
+import threading
 import time
 
 from Xlib import X, XK, display
-from Xlib.ext import xtest
+from Xlib.ext import xfixes, xtest
 
 build = os.path.abspath(sys.argv[1])
 root = os.path.join(build, "wine")
@@ -74,16 +76,97 @@ cases = [
     ("ara", "hello world", "\u0627\u062b\u0645\u0645\u062e \u0635\u062e\u0642\u0645\u064a",
      "hello world"),
 ]
+
+
+class ClipboardManager(threading.Thread):
+    """Reads every new owner's clipboard as text at once, as desktop clipboard managers do."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.x = display.Display(screen)
+        self.window = self.x.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.clipboard = self.x.intern_atom("CLIPBOARD")
+        self.text = self.x.intern_atom("UTF8_STRING")
+        self.property = self.x.intern_atom("KOLVIX_MANAGER")
+        self.x.xfixes_query_version()
+        self.x.xfixes_select_selection_input(self.window, self.clipboard,
+                                             xfixes.XFixesSetSelectionOwnerNotifyMask)
+        self.reads = 0
+        self.stopping = False
+
+    def run(self):
+        while not self.stopping:
+            if not self.x.pending_events():
+                time.sleep(0.01)
+                continue
+            event = self.x.next_event()
+            if event.type == self.x.extension_event.SetSelectionOwnerNotify[0]:
+                self.window.convert_selection(self.clipboard, self.text, self.property,
+                                              X.CurrentTime)
+                self.x.flush()
+            elif event.type == X.SelectionNotify and event.property != X.NONE:
+                self.window.get_full_property(self.property, X.AnyPropertyType)
+                self.reads += 1
+
+
+def start(processes):
+    fix = subprocess.Popen(winerun + [os.path.join(build, "fix", "KolvixFix.exe")])
+    notepad = subprocess.Popen(winerun + ["notepad.exe"])
+    processes += [fix, notepad]
+    return eventually(lambda: ctl("fix-said") is not None and ctl("notepad-text") == "")
+
+
+def stop(processes):
+    for program in ("notepad.exe", "KolvixFix.exe"):
+        subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for process in processes:
+        process.wait(30)
+
+
+def with_manager():
+    """Ten fixes in a row, each pasted and said so, while a manager reads the clipboard."""
+    layout("us")
+    manager = ClipboardManager()
+    manager.start()
+    processes = []
+    problems = []
+    try:
+        if not start(processes):
+            return ["KolvixFix and Notepad did not start"]
+        keys, meant = cases[0][1], cases[0][3]
+        for round in range(10):
+            tap("Control_L", "a")
+            for key in keys:
+                tap(SPELLED.get(key, key))
+            if not eventually(lambda: ctl("notepad-text") == keys, 10):
+                problems.append("round %d: typed, Notepad shows %r" % (round, ctl("notepad-text")))
+                break
+            tap("Control_L", "a")
+            ctl("fix-unsay")
+            tap("Pause")
+            if not eventually(lambda: ctl("notepad-text") == meant and ctl("fix-said") == "Fixed.",
+                              10):
+                problems.append("round %d: Notepad shows %r, KolvixFix said %r" % (
+                    round, ctl("notepad-text"), ctl("fix-said")))
+            ctl("fix-unsay")
+        if not manager.reads:
+            problems.append("the manager never read the clipboard")
+    finally:
+        manager.stopping = True
+        stop(processes)
+    return problems
+
+
 failures = 0
 subprocess.run(winerun + ["reg.exe", "delete", "HKCU\\Software\\Kolvix", "/f"],
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
     for active, keys, typed, meant in cases:
         layout(active)
-        fix = subprocess.Popen(winerun + [os.path.join(build, "fix", "KolvixFix.exe")])
-        notepad = subprocess.Popen(winerun + ["notepad.exe"])
+        processes = []
         problems = []
-        if not eventually(lambda: ctl("fix-said") is not None and ctl("notepad-text") == ""):
+        if not start(processes):
             problems.append("KolvixFix and Notepad did not start")
         else:
             for key in keys:
@@ -103,17 +186,19 @@ try:
             tap("Control_L", "z")
             if not eventually(lambda: ctl("notepad-text") == typed, 10):
                 problems.append("after Ctrl+Z, Notepad shows %r" % ctl("notepad-text"))
-        for program in ("notepad.exe", "KolvixFix.exe"):
-            subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for process in (fix, notepad):
-            process.wait(30)
+        stop(processes)
         what = "%s typed with the %s layout on" % (meant, active)
         if problems:
             failures += 1
             print("FAILED: %s: %s" % (what, "; ".join(problems)))
         else:
             print("ok: %s: fixed by Pause, back with Ctrl+Z" % what)
+    problems = with_manager()
+    if problems:
+        failures += 1
+        print("FAILED: with a clipboard manager: %s" % "; ".join(problems))
+    else:
+        print("ok: with a clipboard manager, ten fixes in a row, each pasted and said so")
 finally:
     layout("us")
 sys.exit(1 if failures else 0)

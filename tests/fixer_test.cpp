@@ -107,7 +107,7 @@ class FakeSystem : public fix::System {
         ++sequence;
         reads = {};
         if (manager)
-            At(clock, [this] { Render(false); });
+            At(clock + 1, [this] { Render(false); });
         return true;
     }
     fix::Reads ReadsOfOffer() override { return reads; }
@@ -138,7 +138,14 @@ class FakeSystem : public fix::System {
         return program.answers;
     }
     bool EditPaste(fix::Window) override {
-        if (program.answers)
+        // A manager taking the new text holds the clipboard for a moment: the edit's paste then
+        // finds it busy and does nothing.
+        if (manager && promise) {
+            Render(false);
+            heldOpen = true;
+            At(clock + 50, [this] { heldOpen = false; });
+        }
+        if (program.answers && !heldOpen)
             Paste();
         return program.answers;
     }

@@ -4,6 +4,7 @@
 //   kolvixctl close         closes the window
 //   kolvixctl fix-menu      opens the menu of KolvixFix's icon, at the mouse pointer
 //   kolvixctl fix-said      prints what KolvixFix said last (the title of its window)
+//   kolvixctl fix-unsay     clears that, so that the next thing said can be told apart
 //   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
 #include "remote.h"
 #include "testing.h"
@@ -37,6 +38,12 @@ int wmain(int argc, wchar_t** argv) {
         const HWND fix = FindWindowW(L"KolvixFix", nullptr);
         if (fix)
             printUtf8(WindowText(fix));
+        return fix ? 0 : 1;
+    }
+    if (command == L"fix-unsay") {
+        const HWND fix = FindWindowW(L"KolvixFix", nullptr);
+        if (fix)
+            SetWindowTextW(fix, L"");
         return fix ? 0 : 1;
     }
     if (command == L"notepad-text") {
@@ -73,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | notepad-text\n",
+    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | notepad-text\n",
                stderr);
     return 2;
 }
