@@ -3,6 +3,7 @@
 #include "fixtext.h"
 #include "keptclipboard.h"
 #include "win/remote.h"
+#include "win/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -134,24 +135,6 @@ TEST(FixText, OnlyWhatWasTypedOnTheWrongLayoutChanges) {
 
 namespace {
 
-void press(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (const WORD key : keys) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        inputs.push_back(input);
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *--key;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // Characters as a keyboard gives them, whatever the layout.
 void type(const std::wstring& text) {
     std::vector<INPUT> inputs;
@@ -231,9 +214,9 @@ TEST_F(WithNotepad, PauseFixesTheSelectionAndGivesTheClipboardBack) {
         fillClipboard();
         const Seen before = seeClipboard();
         typeLine(line.typed);
-        press({VK_CONTROL, 'A'});
+        PressKeys({VK_CONTROL, 'A'});
         SetWindowTextW(fixWindow, L"");
-        press({VK_PAUSE});
+        PressKeys({VK_PAUSE});
         EXPECT_TRUE(eventually([&] { return MemoText(edit) == line.meant; })) << MemoText(edit);
         EXPECT_TRUE(eventually([&] { return titleOf(fixWindow) == L"Fixed."; }))
             << titleOf(fixWindow);
@@ -242,7 +225,7 @@ TEST_F(WithNotepad, PauseFixesTheSelectionAndGivesTheClipboardBack) {
         EXPECT_EQ(after.own, before.own);
         EXPECT_EQ(after.dib.substr(0, 56), before.dib.substr(0, 56));
         // Notepad's own undo takes the fix back in one step.
-        press({VK_CONTROL, 'Z'});
+        PressKeys({VK_CONTROL, 'Z'});
         EXPECT_TRUE(eventually([&] { return MemoText(edit) == line.typed; })) << MemoText(edit);
     }
 }
@@ -251,8 +234,8 @@ TEST_F(WithNotepad, NothingSelectedChangesNothingAndSaysWhy) {
     fillClipboard();
     const Seen before = seeClipboard();
     typeLine(L"hgsghl");
-    press({VK_END});
-    press({VK_PAUSE});
+    PressKeys({VK_END});
+    PressKeys({VK_PAUSE});
     EXPECT_TRUE(eventually([&] {
         return titleOf(fixWindow).find(L"nothing is selected") != std::wstring::npos;
     })) << titleOf(fixWindow);
@@ -264,8 +247,8 @@ TEST_F(WithNotepad, TextThatNeedsNoChangeIsLeftAsItIs) {
     fillClipboard();
     const Seen before = seeClipboard();
     typeLine(L"1234");
-    press({VK_CONTROL, 'A'});
-    press({VK_PAUSE});
+    PressKeys({VK_CONTROL, 'A'});
+    PressKeys({VK_PAUSE});
     EXPECT_TRUE(eventually([&] { return titleOf(fixWindow) == L"The selection needs no change."; }))
         << titleOf(fixWindow);
     EXPECT_EQ(MemoText(edit), L"1234");
@@ -316,8 +299,8 @@ TEST_F(WithNotepad, AnotherKeyCanBeChosenAndIsKept) {
     }));
     SetForegroundWindow(window);
     typeLine(L"hgsghl");
-    press({VK_CONTROL, 'A'});
-    press({VK_SCROLL});
+    PressKeys({VK_CONTROL, 'A'});
+    PressKeys({VK_SCROLL});
     EXPECT_TRUE(eventually([&] {
         return MemoText(edit) == L"\u0627\u0644\u0633\u0644\u0627\u0645";
     })) << MemoText(edit);
@@ -326,10 +309,10 @@ TEST_F(WithNotepad, AnotherKeyCanBeChosenAndIsKept) {
 
 TEST_F(WithNotepad, AClipboardHeldByAnotherProgramChangesNothing) {
     typeLine(L"hgsghl");
-    press({VK_CONTROL, 'A'});
+    PressKeys({VK_CONTROL, 'A'});
     {
         OpenedClipboard held;
-        press({VK_PAUSE});
+        PressKeys({VK_PAUSE});
         EXPECT_TRUE(eventually([&] {
             return titleOf(fixWindow) ==
                    L"Nothing was changed: another program is holding the clipboard.";
@@ -473,7 +456,7 @@ TEST(KolvixFix, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
     SetClipboardText(L"old contents");
     LatePaster paster(L"hgsghl");
     ASSERT_TRUE(inFront(paster.Window()));
-    press({VK_PAUSE});
+    PressKeys({VK_PAUSE});
     EXPECT_TRUE(eventually([&] {
         return titleOf(fixWindow) == L"The fixed text is on the clipboard: paste it with Ctrl+V.";
     })) << titleOf(fixWindow);
@@ -507,7 +490,7 @@ TEST(KolvixFix, NoKeyReachesAConsole) {
         return console && IsWindowVisible(console);
     }));
     EXPECT_TRUE(inFront(console));
-    press({VK_PAUSE});
+    PressKeys({VK_PAUSE});
     EXPECT_TRUE(eventually([&] {
         return titleOf(fixWindow) == L"Nothing was changed: Kolvix Fix sends no keys to "
                                      L"terminals, where Ctrl+C would stop what runs there.";

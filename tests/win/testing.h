@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 std::wstring WindowText(HWND window);
+// Presses the keys in order and lets them go in reverse, as one input: {VK_CONTROL, 'A'}.
+void PressKeys(std::initializer_list<WORD> keys);
 std::wstring ClassNameOf(HWND window);
 // A child's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND child);
