@@ -77,7 +77,7 @@ test-32: setup
 	else \
 		cmake --preset win32 >/dev/null && \
 		cmake --build --preset win32 -j $(JOBS) --target Kolvix kolvix-convert KolvixFix keymap_test \
-			convert_test WindowTest e2e_test fix_test kolvixctl KolvixBrokenLayout && \
+			convert_test WindowTest e2e_test fix_test fixer_test kolvixctl KolvixBrokenLayout && \
 		$(MAKE) --no-print-directory win64 && \
 		tests/vm32_test.sh build/win32 build/win64; \
 	fi

@@ -448,7 +448,7 @@ const std::wstring Salam = L"\u0627\u0644\u0633\u0644\u0627\u0645";
 
 } // namespace
 
-TEST(KolvixFix, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
+TEST(ProgramInFront, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
     forgetSettings();
     KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
     HWND fixWindow = nullptr;
@@ -472,7 +472,7 @@ TEST(KolvixFix, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
     EXPECT_TRUE(markedPassing());
 }
 
-TEST(KolvixFix, NoKeyReachesAConsole) {
+TEST(ProgramInFront, NoKeyReachesAConsole) {
     forgetSettings();
     KolvixProcess fix(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
     HWND fixWindow = nullptr;

@@ -33,6 +33,8 @@ check "Kolvix.exe from outside: start and exit codes, every action, the clipboar
 # 64-bit build.
 check "KolvixFix: the clipboard kept and given back, the text fixed, a second start, a key taken (fix_test.exe)" \
     winerun tests/fix_test.exe --gtest_brief=1 --gtest_filter=KeptClipboard.*:FixText.*:KolvixFix.*
+check "KolvixFix's steps against a made-up system: late and missing pastes, held keys, refusals (fixer_test.exe)" \
+    winerun tests/fixer_test.exe --gtest_brief=1
 check "kolvix-convert.exe through a pipe" sh -c \
     "printf 'hgsghl\r\n' | tools/winerun --root '$root' cli/kolvix-convert.exe | od -An -tx1 | tr -d ' \n' | grep -qx d8a7d984d8b3d984d8a7d9850d0a"
 check "kolvix-convert.exe word by word, with the dictionaries beside it" sh -c \

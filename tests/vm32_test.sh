@@ -15,7 +15,7 @@ mkdir -p "$job/in/fix"
 cp "$win32/fix/KolvixFix.exe" "$job/in/fix/"
 cp -r "$win32/cli/dictionaries" "$job/in/cli/"
 cp -r "$win32/tests/dictionaries" "$job/in/tests/"
-for program in keymap_test convert_test WindowTest e2e_test fix_test kolvixctl KolvixBrokenLayout; do
+for program in keymap_test convert_test WindowTest e2e_test fix_test fixer_test kolvixctl KolvixBrokenLayout; do
     cp "$win32/tests/$program.exe" "$job/in/tests/"
 done
 cp "$here/tools/winerun" "$here/tools/screenshot" "$job/in/tools/"
