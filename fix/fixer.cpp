@@ -235,6 +235,11 @@ Outcome Fixer::Run(const Target& target) {
         Return();
         return said(NotChanged + L"the selection holds no text.");
     }
+    if ((text->back() == L'\n' || text->back() == L'\r') && system_.CopiedWholeLine()) {
+        Return();
+        return said(NotChanged + L"nothing is selected (the program in front copied the whole "
+                                 L"line).");
+    }
     const FixedText fixed = convert_(*text);
     if (!fixed.changed) {
         Return();

@@ -78,6 +78,9 @@ class System {
     virtual Keeping Keep() = 0;
     // The clipboard's text ("" for none), or nothing when it could not be opened.
     virtual std::optional<std::wstring> ClipboardText() = 0;
+    // Whether the copy says that it took the whole line for want of a selection, as code editors
+    // do (their own clipboard formats tell it).
+    virtual bool CopiedWholeLine() = 0;
     // Promises `text` on the clipboard, marked as passing; false when it could not be opened.
     // A read by `reader` is the paste of the program in front.
     virtual bool Offer(const std::wstring& text, std::uint32_t reader) = 0;

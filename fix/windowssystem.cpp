@@ -293,6 +293,27 @@ std::optional<std::wstring> WindowsSystem::ClipboardText() {
     return text;
 }
 
+bool WindowsSystem::CopiedWholeLine() {
+    // Visual Studio and Scintilla's editors (Notepad++) mark a line copied for want of a
+    // selection with formats of their own; VS Code says it in its editor data.
+    for (const wchar_t* marker :
+         {L"MSDEVLineSelect", L"VisualStudioEditorOperationsLineCutCopyClipboardTag"})
+        if (IsClipboardFormatAvailable(RegisterClipboardFormatW(marker)))
+            return true;
+    const UINT vscode = RegisterClipboardFormatW(L"vscode-editor-data");
+    if (!vscode || !IsClipboardFormatAvailable(vscode))
+        return false;
+    const OpenedClipboard opened(Open());
+    const HANDLE data = opened ? GetClipboardData(vscode) : nullptr;
+    const auto* bytes = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+    if (!bytes)
+        return false;
+    const std::string_view json(bytes, strnlen(bytes, GlobalSize(data)));
+    const bool line = json.find("\"isFromEmptySelection\":true") != std::string_view::npos;
+    GlobalUnlock(data);
+    return line;
+}
+
 bool WindowsSystem::Offer(const std::wstring& text, std::uint32_t reader) {
     const OpenedClipboard opened(Open());
     if (!opened || !EmptyClipboard())

@@ -31,6 +31,7 @@ class WindowsSystem : public fix::System {
     std::wstring ClipboardHolder() override;
     fix::Keeping Keep() override;
     std::optional<std::wstring> ClipboardText() override;
+    bool CopiedWholeLine() override;
     bool Offer(const std::wstring& text, std::uint32_t reader) override;
     fix::Reads ReadsOfOffer() override;
     bool StillOffered() override;

@@ -38,7 +38,8 @@ class FakeSystem : public fix::System {
     std::wstring holder; // a program holding it open, if any
     bool heldOpen = false;
     bool tooLarge = false;
-    bool manager = false; // a clipboard manager reads every new content at once
+    bool lineCopies = false; // Ctrl+C with nothing selected copies the line, and says so
+    bool manager = false;    // a clipboard manager reads every new content at once
     std::optional<std::wstring> kept;
     int givenBack = 0;
     fix::Reads reads;
@@ -110,6 +111,7 @@ class FakeSystem : public fix::System {
             At(clock + 1, [this] { Render(false); });
         return true;
     }
+    bool CopiedWholeLine() override { return lineCopies && program.start == program.end; }
     fix::Reads ReadsOfOffer() override { return reads; }
     bool StillOffered() override { return ours; }
     bool Settle() override {
@@ -153,9 +155,9 @@ class FakeSystem : public fix::System {
 
     // What the program in front does on Ctrl+C and Ctrl+V.
     void Copy() {
-        if (program.start == program.end)
+        if (program.start == program.end && !lineCopies)
             return;
-        clipboard = Selected();
+        clipboard = program.start == program.end ? program.text + L"\r\n" : Selected();
         promise.reset();
         ours = false;
         ++sequence;
@@ -303,6 +305,10 @@ TEST_F(Fixture, ARefusalSaysItsCauseAndTouchesNothing) {
          L"Nothing was changed: the clipboard holds too much to keep while fixing (over 64 MiB); "
          L"empty it, or copy something smaller, and try again.",
          false},
+        {"an editor that copies the whole line when nothing is selected", other,
+         [&](FakeSystem& s) { nothingSelected(s), s.lineCopies = true; },
+         L"Nothing was changed: nothing is selected (the program in front copied the whole line).",
+         true},
         {"keys the system did not take", other, [](FakeSystem& s) { s.sendLimit = 1; },
          L"Nothing was changed: the system did not take Kolvix Fix's keys.", true},
         {"text that needs no change", other,
