@@ -80,7 +80,8 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | notepad-text\n",
+    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | "
+               "notepad-text\n",
                stderr);
     return 2;
 }
