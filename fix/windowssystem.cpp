@@ -321,9 +321,11 @@ bool WindowsSystem::Offer(const std::wstring& text, std::uint32_t reader) {
     offered_ = text;
     reader_ = reader;
     reads_ = {};
-    // Promised, not put: the paste asking for it says that it was taken.
+    // Promised, not put: the paste asking for it says that it was taken. Where the promise is
+    // refused, the text itself, and the paste is told by what the program in front shows.
     promised_ = true;
-    SetClipboardData(CF_UNICODETEXT, nullptr);
+    if (!SetClipboardData(CF_UNICODETEXT, nullptr) && !PutOffered())
+        return false;
     markPassing();
     return true;
 }

@@ -503,3 +503,21 @@ TEST(ProgramInFront, NoKeyReachesAConsole) {
     PostMessageW(fixWindow, WM_COMMAND, 104, 0);
     EXPECT_EQ(fix.WaitForExit(), 0u);
 }
+
+TEST(KolvixFix, RunsAsTheUserAndSharpOnEveryScreen) {
+    const HMODULE program =
+        LoadLibraryExW(BuiltProgram(L"..\\fix\\KolvixFix.exe").c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr);
+    const HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
+                           SizeofResource(program, manifest));
+    for (const char* part :
+         {R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)",
+          R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)", // 10 and 11
+          ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
+          R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    FreeLibrary(program);
+}
