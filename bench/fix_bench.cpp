@@ -1,6 +1,7 @@
 // KolvixFix in Wine's Notepad, measured from outside: the time from the key to the fixed text in
 // place, against the floor of a bare Ctrl+C and Ctrl+V round trip in the same Notepad; its private
 // bytes idle and after a fix, and its wake-ups while idle, against a bare window program's.
+#include "clock.h"
 #include "figure.h"
 #include "win/remote.h"
 #include "win/testing.h"
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-double seconds() {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Wine says nothing of a process's private bytes: its Linux process's private pages stand for
 // them, and its threads' context switches for its wake-ups. The Linux process is found by the
@@ -94,11 +83,11 @@ void prepare(const Notepad& notepad, const std::wstring& typed) {
 // From the key to the meant text in Notepad.
 template <typename Press>
 double timed(const Notepad& notepad, const std::wstring& meant, Press press) {
-    const double start = seconds();
+    const double start = Seconds();
     press();
     if (!WaitFor([&] { return MemoText(notepad.edit) == meant; }, 20000))
         throw std::runtime_error("the text did not arrive");
-    return seconds() - start;
+    return Seconds() - start;
 }
 
 // A bare round trip: Ctrl+C, the copied text replaced on the clipboard, Ctrl+V.
@@ -171,7 +160,7 @@ int main() {
                 prepare(notepad, size.typed);
                 floors.push_back(roundTrip(notepad, size.meant));
             }
-            const double f = median(fixes), b = median(floors);
+            const double f = Median(fixes), b = Median(floors);
             std::printf("fix: %s fixed in %.1f ms, a bare Ctrl+C/Ctrl+V round trip %.1f ms: "
                         "%.2fx (medians of %d in turns)\n",
                         size.name, f * 1000, b * 1000, f / b, runs);

@@ -1,5 +1,6 @@
 // Start-up time of Kolvix.exe against the same window written by hand, and against a bare window
 // program, measured from outside.
+#include "clock.h"
 #include "figure.h"
 #include "win/remote.h"
 
@@ -9,33 +10,21 @@
 
 namespace {
 
-double seconds() {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // From CreateProcess to the window being visible.
 double startTime(const std::wstring& program, const wchar_t* windowClass) {
     // The previous program's end is still being cleaned up for a while; a user's start comes on
     // a quiet system.
     Sleep(300);
-    const double start = seconds();
+    const double start = Seconds();
     KolvixProcess process(program);
     HWND window = nullptr;
     // Polling without a pause would take a processor from the program being timed.
     while (!(window = FindProcessWindow(process.Id(), windowClass)) || !IsWindowVisible(window))
         Sleep(1);
-    const double elapsed = seconds() - start;
+    const double elapsed = Seconds() - start;
     PostMessageW(window, WM_CLOSE, 0, 0);
     process.WaitForExit();
     return elapsed;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Program {
@@ -59,8 +48,8 @@ int main() {
         for (Program* program : programs)
             program->times.push_back(startTime(program->path, program->windowClass));
 
-    const double k = median(kolvix.times), b = median(bare.times), c = median(controls.times),
-                 h = median(handwritten.times);
+    const double k = Median(kolvix.times), b = Median(bare.times), c = Median(controls.times),
+                 h = Median(handwritten.times);
     std::printf("start: Kolvix.exe visible after %.1f ms, the same window hand-written on raw "
                 "Win32 after %.1f ms: %.2fx (medians of %d)\n",
                 k * 1000, h * 1000, k / h, runs);

@@ -2,6 +2,7 @@
 // reading the same text and setting it into the output without converting it. Then the memory
 // that converting ten million characters takes.
 #include "application.h"
+#include "clock.h"
 #include "figure.h"
 #include "main.h"
 
@@ -13,28 +14,12 @@
 
 namespace {
 
-double seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // Seconds that one action takes, starting from an empty output.
 template <typename Action> double timed(Action action) {
     Form1->Edit2->SetText(L"");
-    const double start = seconds();
+    const double start = Seconds();
     action();
-    return seconds() - start;
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Seconds() - start;
 }
 
 // Mistyped text in lines of 78 characters (76 and a line break), cut to the length asked for.
@@ -74,7 +59,7 @@ int main() {
         conversions.push_back(
             timed([] { SendMessageW(Form1->Button1->Handle(), BM_CLICK, 0, 0); }));
     }
-    const double floor = median(floors), convert = median(conversions);
+    const double floor = Median(floors), convert = Median(conversions);
     std::printf("window: \"Eng 2 Ara\" on 1,000,000 characters: %.1f ms; reading and setting the "
                 "same text: %.1f ms; %.3fx the floor (medians of %d)\n",
                 convert * 1000, floor * 1000, convert / floor, runs);
