@@ -521,3 +521,18 @@ TEST(KolvixFix, RunsAsTheUserAndSharpOnEveryScreen) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     FreeLibrary(program);
 }
+
+TEST_F(WithNotepad, TheMenusFixTakesTheWindowThatWasInFront) {
+    typeLine(L"hgsghl");
+    PressKeys({VK_CONTROL, 'A'});
+    // As the notification area tells of a click on the icon; Wine says nothing of the window in
+    // front changing.
+    PostMessageW(fixWindow, WM_APP + 1, 1, WM_RBUTTONUP);
+    ASSERT_TRUE(eventually([] {
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    }));
+    PressKeys({VK_DOWN});
+    PressKeys({VK_RETURN}); // "Fix the selection", the first item
+    EXPECT_TRUE(eventually([&] { return MemoText(edit) == Salam; })) << titleOf(fixWindow);
+}
