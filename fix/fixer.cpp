@@ -269,8 +269,10 @@ Outcome Fixer::Run(const Target& target) {
             return said(NotChanged + L"the program in front did not paste, and the fixed text "
                                      L"could not be left on the clipboard.");
         if (!pasteSent)
-            return said(NotChanged + L"the system did not take Kolvix Fix's keys. The fixed text "
-                                     L"is on the clipboard: paste it with Ctrl+V.");
+            return said(NotChanged +
+                        (target.standardEdit ? L"the program in front does not answer."
+                                             : L"the system did not take Kolvix Fix's keys.") +
+                        L" The fixed text is on the clipboard: paste it with Ctrl+V.");
         if (readByOthers)
             return said(L"The fixed text was offered; if it did not appear, paste it with Ctrl+V.");
         return said(L"The fixed text is on the clipboard: paste it with Ctrl+V.");
