@@ -47,16 +47,6 @@ bool isShell(HWND window) {
     return false;
 }
 
-// The keyboard layout of a language this system has, or none.
-HKL layoutOf(WORD primaryLanguage) {
-    HKL layouts[64];
-    const int count = GetKeyboardLayoutList(64, layouts);
-    for (int i = 0; i < count; ++i)
-        if (PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layouts[i]))) == primaryLanguage)
-            return layouts[i];
-    return nullptr;
-}
-
 } // namespace
 
 FixApp* FixApp::running_ = nullptr;
@@ -320,19 +310,12 @@ void FixApp::Fix(HWND inFront) {
     if (fixer_->Fixing())
         return;
     const fix::Target target = WindowsSystem::InFront(inFront);
-    const fix::Outcome outcome = fixer_->Fix(target);
-    if (outcome.pasted) {
-        // Tests read the title; the notification is for what went wrong.
+    const fix::Outcome outcome = fixer_->Fix(target, settings::Read(L"SwitchLayout", 1) != 0);
+    // Tests read the title; a notification is for what went wrong.
+    if (outcome.said == L"Fixed.")
         SetWindowTextW(window_, outcome.said.c_str());
-        if (outcome.said != L"Fixed.")
-            Say(outcome.said);
-        if (settings::Read(L"SwitchLayout", 1))
-            if (HKL layout = layoutOf(outcome.towardsArabic ? LANG_ARABIC : LANG_ENGLISH))
-                PostMessageW(reinterpret_cast<HWND>(target.window), WM_INPUTLANGCHANGEREQUEST, 0,
-                             reinterpret_cast<LPARAM>(layout));
-    } else {
+    else
         Say(outcome.said);
-    }
     if (exitAfterFix_)
         Exit();
 }

@@ -19,19 +19,19 @@ constexpr std::uint16_t NoKey = 0xE8;
 const std::wstring NotChanged = L"Nothing was changed: ";
 
 Outcome said(std::wstring text) {
-    return {std::move(text), false, false};
+    return {std::move(text), false};
 }
 
 } // namespace
 
-Outcome Fixer::Fix(const Target& target) {
+Outcome Fixer::Fix(const Target& target, bool switchLayout) {
     if (fixing_)
         return {};
     fixing_ = true;
     finished_ = false;
     Outcome outcome;
     try {
-        outcome = Run(target);
+        outcome = Run(target, switchLayout);
     } catch (...) {
         Return();
         fixing_ = false;
@@ -164,7 +164,7 @@ bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
     }
 }
 
-Outcome Fixer::Run(const Target& target) {
+Outcome Fixer::Run(const Target& target, bool switchLayout) {
     if (!Return())
         return said(L"The clipboard could not be given back: another program holds it.");
     if (!target.window)
@@ -279,7 +279,9 @@ Outcome Fixer::Run(const Target& target) {
     }
     // The paste done (its reader has closed the clipboard), the kept contents go back.
     WaitFor([this] { return system_.ClipboardFree(); }, patience_.clipboard);
-    Outcome outcome{L"Fixed.", true, fixed.towardsArabic};
+    Outcome outcome{L"Fixed.", true};
+    if (switchLayout)
+        system_.SwitchLayout(target, fixed.towardsArabic);
     if (!Return())
         outcome.said = L"Fixed, but the clipboard could not be given back: another program holds "
                        L"it. It goes back at the next fix.";

@@ -14,7 +14,6 @@ namespace fix {
 struct Outcome {
     std::wstring said;
     bool pasted = false; // the fixed text is in the program in front
-    bool towardsArabic = false;
 };
 
 // How long a fix waits, in milliseconds.
@@ -32,14 +31,16 @@ class Fixer {
     Fixer(System& system, Convert convert, Patience patience = {})
         : system_(system), convert_(std::move(convert)), patience_(patience) {}
 
-    Outcome Fix(const Target& target);
+    // With `switchLayout`, a fix that pasted asks the program in front for the layout of the
+    // language it fixed towards, so that the next key types right.
+    Outcome Fix(const Target& target, bool switchLayout = true);
     bool Fixing() const { return fixing_; }
     // The program or the session ends: the kept contents go back now, where the clipboard still
     // holds what a fix left on it, and a fix under way stops at its next step.
     void Finish();
 
   private:
-    Outcome Run(const Target& target);
+    Outcome Run(const Target& target, bool switchLayout);
     bool WaitFor(const std::function<bool()>& done, std::uint32_t patience);
     // Lets go of modifiers still held after a bounded wait; false when the system did not take
     // our keys.

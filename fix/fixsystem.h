@@ -103,6 +103,9 @@ class System {
     virtual bool EditPaste(Window edit) = 0;
     // Where the caret of the program in front is, as one number that changes when it moves.
     virtual std::optional<std::uint64_t> Caret(const Target& target) = 0;
+    // Asks the program in front to switch to the system's layout of Arabic or of English, where
+    // the system has one.
+    virtual void SwitchLayout(const Target& target, bool toArabic) = 0;
 };
 
 } // namespace fix

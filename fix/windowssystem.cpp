@@ -157,6 +157,16 @@ class OpenedClipboard {
     bool open_;
 };
 
+// The keyboard layout of a language this system has, or none.
+HKL layoutOf(WORD primaryLanguage) {
+    HKL layouts[64];
+    const int count = GetKeyboardLayoutList(64, layouts);
+    for (int i = 0; i < count; ++i)
+        if (PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layouts[i]))) == primaryLanguage)
+            return layouts[i];
+    return nullptr;
+}
+
 } // namespace
 
 fix::Target WindowsSystem::InFront(HWND window) {
@@ -447,4 +457,10 @@ std::optional<std::uint64_t> WindowsSystem::Caret(const fix::Target& target) {
     return (static_cast<std::uint64_t>(reinterpret_cast<UINT_PTR>(gui.hwndCaret)) << 40) ^
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(gui.rcCaret.left)) << 20) ^
            static_cast<std::uint32_t>(gui.rcCaret.top);
+}
+
+void WindowsSystem::SwitchLayout(const fix::Target& target, bool toArabic) {
+    if (HKL layout = layoutOf(toArabic ? LANG_ARABIC : LANG_ENGLISH))
+        PostMessageW(reinterpret_cast<HWND>(target.window), WM_INPUTLANGCHANGEREQUEST, 0,
+                     reinterpret_cast<LPARAM>(layout));
 }

@@ -43,6 +43,7 @@ class WindowsSystem : public fix::System {
     bool EditCopy(fix::Window edit) override;
     bool EditPaste(fix::Window edit) override;
     std::optional<std::uint64_t> Caret(const fix::Target& target) override;
+    void SwitchLayout(const fix::Target& target, bool toArabic) override;
 
   private:
     bool Open();

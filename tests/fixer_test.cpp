@@ -152,6 +152,8 @@ class FakeSystem : public fix::System {
         return program.answers;
     }
     std::optional<std::uint64_t> Caret(const Target&) override { return program.caret; }
+    void SwitchLayout(const Target&, bool toArabic) override { switches.push_back(toArabic); }
+    std::vector<bool> switches; // the layouts asked for, true for Arabic
 
     // What the program in front does on Ctrl+C and Ctrl+V.
     void Copy() {
@@ -210,7 +212,13 @@ TEST_F(Fixture, AFixPastesTheFixedTextAndGivesTheClipboardBack) {
         EXPECT_EQ(system.program.text, L"say HGSGHL now");
         EXPECT_EQ(system.clipboard, L"old contents");
         EXPECT_FALSE(system.kept);
+        // The layout of the language fixed towards, so that the next key types right.
+        EXPECT_EQ(system.switches, std::vector<bool>{true});
+        system.switches.clear();
     }
+    system.program = {};
+    fixer.Fix(other, false);
+    EXPECT_TRUE(system.switches.empty()) << "the layout switch turned off";
     // The edit control's own messages: no key at all.
     system.sent.clear();
     fixer.Fix(edit);
@@ -225,6 +233,7 @@ TEST_F(Fixture, APasteThatComesLateFindsTheFixedTextNeverTheOldContents) {
         const fix::Outcome outcome = fixer.Fix(other);
         EXPECT_EQ(outcome.said, L"The fixed text is on the clipboard: paste it with Ctrl+V.");
         EXPECT_FALSE(outcome.pasted);
+        EXPECT_TRUE(system.switches.empty());
         EXPECT_EQ(system.clipboard, L"HGSGHL");
         system.Advance(system.clock + 5000);
         EXPECT_EQ(system.program.text, pasteAfter == Never ? L"say hgsghl now" : L"say HGSGHL now");
@@ -327,6 +336,7 @@ TEST_F(Fixture, ARefusalSaysItsCauseAndTouchesNothing) {
         EXPECT_FALSE(outcome.pasted);
         EXPECT_EQ(fake.program.text, text);
         EXPECT_EQ(fake.clipboard, L"old contents");
+        EXPECT_TRUE(fake.switches.empty());
         EXPECT_EQ(!fake.sent.empty(), c.keysSent);
         // No key left down.
         EXPECT_TRUE(fake.sent.empty() || fake.sent.back().up);
