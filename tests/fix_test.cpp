@@ -528,9 +528,10 @@ TEST_F(WithNotepad, TheMenusFixTakesTheWindowThatWasInFront) {
     // As the notification area tells of a click on the icon; Wine says nothing of the window in
     // front changing.
     PostMessageW(fixWindow, WM_APP + 1, 1, WM_RBUTTONUP);
-    ASSERT_TRUE(eventually([] {
+    // The menu open, its owner in front to take the keys.
+    ASSERT_TRUE(eventually([&] {
         const HWND menu = FindWindowW(L"#32768", nullptr);
-        return menu && IsWindowVisible(menu);
+        return menu && IsWindowVisible(menu) && GetForegroundWindow() == fixWindow;
     }));
     PressKeys({VK_DOWN});
     PressKeys({VK_RETURN}); // "Fix the selection", the first item
