@@ -24,14 +24,14 @@ Outcome said(std::wstring text) {
 
 } // namespace
 
-Outcome Fixer::Fix(const Target& target, bool switchLayout) {
+Outcome Fixer::Fix(const Target& target, bool switchLayout, TypedRun* run) {
     if (fixing_)
         return {};
     fixing_ = true;
     finished_ = false;
     Outcome outcome;
     try {
-        outcome = Run(target, switchLayout);
+        outcome = Run(target, switchLayout, run);
     } catch (...) {
         Return();
         fixing_ = false;
@@ -164,7 +164,56 @@ bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
     }
 }
 
-Outcome Fixer::Run(const Target& target, bool switchLayout) {
+bool Fixer::Retype(std::size_t erase, const std::u32string& text) {
+    constexpr std::uint16_t BackspaceKey = 0x08;
+    std::vector<KeyEvent> events;
+    for (std::size_t i = 0; i < erase; ++i) {
+        events.push_back({BackspaceKey, false});
+        events.push_back({BackspaceKey, true});
+    }
+    for (const char32_t c : text) {
+        // Beyond the first plane, as its two UTF-16 units.
+        const char16_t units[2] = {
+            static_cast<char16_t>(c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10)),
+            static_cast<char16_t>(c < 0x10000 ? 0 : 0xDC00 + ((c - 0x10000) & 0x3FF))};
+        for (const char16_t unit : units)
+            if (unit) {
+                events.push_back({0, false, unit});
+                events.push_back({0, true, unit});
+            }
+    }
+    return system_.Send(events) == events.size();
+}
+
+Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) {
+    if (!ReleaseModifiers())
+        return said(finished_ ? std::wstring()
+                              : NotChanged + L"the system did not take Kolvix Fix's keys.");
+    // Right after a fix, the second press puts the run back as it was typed.
+    if (lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run.Events()) {
+        const RunFix last = *lastRun_;
+        lastRun_.reset();
+        if (!Retype(last.text.size(), last.typed))
+            return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
+        if (switchLayout)
+            system_.SwitchLayout(target, !last.toArabic);
+        return {L"Put back as it was typed.", true};
+    }
+    const std::optional<RunFix> fix = FixRun(run, convert_);
+    if (!fix)
+        return said(L"What was just typed needs no change.");
+    if (!Retype(fix->erase, fix->text))
+        return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
+    run.Clear();
+    lastRun_ = fix;
+    lastRunWindow_ = target.window;
+    lastRunEvents_ = run.Events();
+    if (switchLayout)
+        system_.SwitchLayout(target, fix->toArabic);
+    return {L"Fixed.", true};
+}
+
+Outcome Fixer::Run(const Target& target, bool switchLayout, TypedRun* run) {
     if (!Return())
         return said(L"The clipboard could not be given back: another program holds it.");
     if (!target.window)
@@ -172,6 +221,12 @@ Outcome Fixer::Run(const Target& target, bool switchLayout) {
     if (target.higherIntegrity)
         return said(L"Kolvix Fix cannot reach programs running as administrator; start it as "
                     L"administrator to fix text there.");
+    // Keys just typed into this window leave nothing selected there: the run is what to fix.
+    const bool typedHere =
+        run && ((run->Size() > 0 && run->Window() == target.window) ||
+                (lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run->Events()));
+    if (typedHere)
+        return FixTyped(target, switchLayout, *run);
     if (target.terminal)
         return said(NotChanged + L"Kolvix Fix sends no keys to terminals, where Ctrl+C would stop "
                                  L"what runs there.");

@@ -4,6 +4,7 @@
 
 #include "fixsystem.h"
 #include "fixtext.h"
+#include "typedrun.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,15 +33,20 @@ class Fixer {
         : system_(system), convert_(std::move(convert)), patience_(patience) {}
 
     // With `switchLayout`, a fix that pasted asks the program in front for the layout of the
-    // language it fixed towards, so that the next key types right.
-    Outcome Fix(const Target& target, bool switchLayout = true);
+    // language it fixed towards, so that the next key types right. With a `run` of keys just
+    // typed into the window in front, nothing can be selected there: the run is fixed instead,
+    // and a second fix right after puts it back as it was typed.
+    Outcome Fix(const Target& target, bool switchLayout = true, TypedRun* run = nullptr);
     bool Fixing() const { return fixing_; }
     // The program or the session ends: the kept contents go back now, where the clipboard still
     // holds what a fix left on it, and a fix under way stops at its next step.
     void Finish();
 
   private:
-    Outcome Run(const Target& target, bool switchLayout);
+    Outcome Run(const Target& target, bool switchLayout, TypedRun* run);
+    // Takes back `erase` characters and types `text` in their place.
+    bool Retype(std::size_t erase, const std::u32string& text);
+    Outcome FixTyped(const Target& target, bool switchLayout, TypedRun& run);
     bool WaitFor(const std::function<bool()>& done, std::uint32_t patience);
     // Lets go of modifiers still held after a bounded wait; false when the system did not take
     // our keys.
@@ -65,6 +71,11 @@ class Fixer {
     enum class Left { Nothing, Unchanged, Copy, Offer };
     Left left_ = Left::Nothing;
     std::uint32_t sequence_ = 0; // the clipboard's, when it was kept, or after the copy
+
+    // The last run fixed, while nothing has happened since, for a second press to undo.
+    std::optional<RunFix> lastRun_;
+    Window lastRunWindow_ = 0;
+    std::uint64_t lastRunEvents_ = 0;
 };
 
 } // namespace fix

@@ -35,10 +35,12 @@ enum Modifier : unsigned {
     RightWin = 1 << 7,
 };
 
-// A key event, by virtual key code.
+// A key event, by virtual key code, or with no key a character as a keyboard of its own types
+// it.
 struct KeyEvent {
     std::uint16_t key;
     bool up;
+    char16_t unit = 0;
     bool operator==(const KeyEvent&) const = default;
 };
 

@@ -241,6 +241,10 @@ std::size_t WindowsSystem::Send(const std::vector<fix::KeyEvent>& events) {
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = event.key;
         input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(event.key, MAPVK_VK_TO_VSC));
+        if (event.unit) {
+            input.ki.wScan = event.unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
         switch (event.key) {
         case VK_RCONTROL:
         case VK_RMENU:

@@ -66,7 +66,7 @@ def tap(*names):
 layout("us")
 KEYS = {name: x.keysym_to_keycode(XK.string_to_keysym(name))
         for name in list("abcdefghijklmnopqrstuvwxyz") + ["semicolon", "space", "Control_L",
-                                                          "Pause"]}
+                                                          "Shift_L", "Pause"]}
 SPELLED = {";": "semicolon", " ": "space"}
 
 cases = [
@@ -109,9 +109,9 @@ class ClipboardManager(threading.Thread):
                 self.reads += 1
 
 
-def start(processes):
-    fix = subprocess.Popen(winerun + [os.path.join(build, "fix", "KolvixFix.exe")])
-    notepad = subprocess.Popen(winerun + ["notepad.exe"])
+def start(processes, options=()):
+    fix = subprocess.Popen(winerun + list(options) + [os.path.join(build, "fix", "KolvixFix.exe")])
+    notepad = subprocess.Popen(winerun + list(options) + ["notepad.exe"])
     processes += [fix, notepad]
     return eventually(lambda: ctl("fix-said") is not None and ctl("notepad-text") == "")
 
@@ -158,6 +158,35 @@ def with_manager():
     return problems
 
 
+def typed_run():
+    """Nothing selected: the key fixes what was just typed, from the first wrong word on, and a
+    second press puts it back. On code page 1252, where Wine's one layout is the US one."""
+    layout("us")
+    processes = []
+    problems = []
+    try:
+        if not start(processes, ["--cp", "1252"]):
+            return ["KolvixFix and Notepad did not start"]
+        tap("Shift_L", "i")
+        for key in " said hgsghl":
+            tap(SPELLED.get(key, key))
+        typed = "I said hgsghl"
+        if not eventually(lambda: ctl("notepad-text") == typed, 10):
+            return ["typed, Notepad shows %r" % ctl("notepad-text")]
+        tap("Pause")
+        meant = "I said \u0627\u0644\u0633\u0644\u0627\u0645"
+        if not eventually(lambda: ctl("notepad-text") == meant, 10):
+            problems.append("after Pause, Notepad shows %r, KolvixFix said %r" % (
+                ctl("notepad-text"), ctl("fix-said")))
+        tap("Pause")
+        if not eventually(lambda: ctl("notepad-text") == typed, 10):
+            problems.append("after a second Pause, Notepad shows %r, KolvixFix said %r" % (
+                ctl("notepad-text"), ctl("fix-said")))
+    finally:
+        stop(processes)
+    return problems
+
+
 failures = 0
 subprocess.run(winerun + ["reg.exe", "delete", "HKCU\\Software\\Kolvix", "/f"],
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -193,6 +222,12 @@ try:
             print("FAILED: %s: %s" % (what, "; ".join(problems)))
         else:
             print("ok: %s: fixed by Pause, back with Ctrl+Z" % what)
+    problems = typed_run()
+    if problems:
+        failures += 1
+        print("FAILED: what was just typed: %s" % "; ".join(problems))
+    else:
+        print("ok: what was just typed, fixed with nothing selected and put back by a second Pause")
     problems = with_manager()
     if problems:
         failures += 1

@@ -75,6 +75,18 @@ class FakeSystem : public fix::System {
     std::size_t Send(const std::vector<KeyEvent>& events) override {
         const std::size_t taken = std::min(events.size(), sendLimit);
         sent.insert(sent.end(), events.begin(), events.begin() + taken);
+        // Backspace and characters, as the program in front takes them at its caret.
+        for (std::size_t i = 0; i < taken; ++i) {
+            if (events[i].up)
+                continue;
+            if (events[i].key == 0x08 && program.start > 0) {
+                program.text.erase(--program.start, 1);
+                program.end = program.start;
+            } else if (events[i].key == 0 && events[i].unit) {
+                program.text.insert(program.start++, 1, static_cast<wchar_t>(events[i].unit));
+                program.end = program.start;
+            }
+        }
         for (std::size_t i = 1; i < taken; ++i)
             if (events[i - 1] == KeyEvent{Control, false} && !events[i].up) {
                 if (events[i].key == 'C' && program.copyAfter != Never)
@@ -382,4 +394,120 @@ TEST_F(Fixture, TheEndInTheMiddleOfAFixGivesTheClipboardBack) {
         EXPECT_EQ(fake.clipboard, L"old contents");
         EXPECT_LT(fake.clock, 1000u);
     }
+}
+
+namespace {
+
+using fix::TypedKey;
+using fix::TypedRun;
+
+// The keys a US keyboard names by these characters, typed on one layout.
+void typeKeys(TypedRun& run, const std::u32string& keys, bool onArabic, std::uintptr_t window = 1) {
+    for (const char32_t key : keys)
+        run.Key(window, TypedKey{key, onArabic});
+}
+
+// A stand-in for the engine's word by word decision: these words are the mistyped ones.
+FixedText mistypedWords(const std::wstring& text) {
+    static const std::wstring wrong[] = {L"hgsghl", L"\u0627\u062B\u0645\u0645\u062E",
+                                         L"\u0644\u0627\u0634\u064A"};
+    FixedText fixed{text, false, false};
+    for (const std::wstring& word : wrong)
+        for (std::size_t at = fixed.text.find(word); at != std::wstring::npos;
+             at = fixed.text.find(word, at + 1))
+            fixed.text.replace(at, word.size(), word.size(), L'#');
+    fixed.changed = fixed.text != text;
+    return fixed;
+}
+
+const std::u32string Salam = U"\u0627\u0644\u0633\u0644\u0627\u0645";
+
+} // namespace
+
+TEST(TypedRun, KeysInRunsOutFromTheFirstWrongWord) {
+    const struct {
+        const char* why;
+        std::function<void(TypedRun&)> typing;
+        std::optional<std::u32string> typed, fixed; // from the first wrong word on
+        std::size_t erase;
+        bool toArabic;
+    } cases[] = {
+        {"the first words right stay",
+         [](TypedRun& r) { typeKeys(r, U"I said ", false), typeKeys(r, U"hgsghl", false); },
+         U"hgsghl", Salam, 6, true},
+        {"Backspace takes the last key off",
+         [](TypedRun& r) {
+             typeKeys(r, U"hgx", false), r.Backspace(1), typeKeys(r, U"sghl", false);
+         },
+         U"hgsghl", Salam, 6, true},
+        {"typed on the Arabic layout, and a lam-alef key types two characters",
+         [](TypedRun& r) { typeKeys(r, U"hello bad", true); },
+         U"\u0627\u062B\u0645\u0645\u062E \u0644\u0627\u0634\u064A", U"hello bad", 10, false},
+        {"a run that reads right", [](TypedRun& r) { typeKeys(r, U"I said ", false); },
+         std::nullopt, std::nullopt, 0, false},
+        {"another window starts a new run",
+         [](TypedRun& r) { typeKeys(r, U"hgsghl", false), typeKeys(r, U"ok", false, 2); },
+         std::nullopt, std::nullopt, 0, false},
+        {"a click, a navigation key or a shortcut ends it",
+         [](TypedRun& r) { typeKeys(r, U"hgsghl", false), r.End(); }, std::nullopt, std::nullopt, 0,
+         false},
+        {"Backspace past the run's start ends it",
+         [](TypedRun& r) {
+             typeKeys(r, U"hg", false), r.Backspace(1), r.Backspace(1), r.Backspace(1),
+                 typeKeys(r, U"sghl", false);
+         },
+         std::nullopt, std::nullopt, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TypedRun run;
+        c.typing(run);
+        const auto fix = fix::FixRun(run, mistypedWords);
+        ASSERT_EQ(fix.has_value(), c.fixed.has_value());
+        if (!fix)
+            continue;
+        EXPECT_TRUE(fix->typed == *c.typed);
+        EXPECT_TRUE(fix->text == *c.fixed);
+        EXPECT_EQ(fix->erase, c.erase);
+        EXPECT_EQ(fix->toArabic, c.toArabic);
+    }
+}
+
+TEST(TypedRun, KeepsNoMoreThanItsLengthAndWipesWhatEnds) {
+    TypedRun run;
+    typeKeys(run, std::u32string(TypedRun::Most, U'h'), false);
+    EXPECT_EQ(run.Size(), TypedRun::Most);
+    // The 257th key: the run's start is no longer known.
+    typeKeys(run, U"g", false);
+    EXPECT_EQ(run.Size(), 1u);
+    run.End();
+    EXPECT_EQ(run.Size(), 0u);
+    // Nothing of the keys stays in the memory that held them.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(run.begin());
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(TypedKey) * TypedRun::Most,
+                            [](unsigned char b) { return b == 0; }));
+}
+
+TEST(TypedRun, TheKeyFixesWhatWasJustTypedAndASecondPressPutsItBack) {
+    FakeSystem system;
+    system.program.text = L"I said hgsghl";
+    system.program.start = system.program.end = system.program.text.size();
+    fix::Fixer fixer(system, mistypedWords);
+    TypedRun run;
+    typeKeys(run, U"I said hgsghl", false, other.window);
+    for (const Target& target : {other, Target{1, 2, 42, false, true, false}}) {
+        SCOPED_TRACE(target.terminal ? "a terminal" : "a program");
+        EXPECT_EQ(fixer.Fix(target, true, &run).said, L"Fixed.");
+        EXPECT_EQ(system.program.text, L"I said \u0627\u0644\u0633\u0644\u0627\u0645");
+        EXPECT_EQ(system.clipboard, L"old contents");
+        EXPECT_EQ(fixer.Fix(target, true, &run).said, L"Put back as it was typed.");
+        EXPECT_EQ(system.program.text, L"I said hgsghl");
+        EXPECT_EQ(system.switches, (std::vector<bool>{true, false}));
+        system.switches.clear();
+        typeKeys(run, U"I said hgsghl", false, other.window);
+    }
+    // Typed since the fix: the second press fixes anew instead of putting anything back.
+    fixer.Fix(other, true, &run);
+    typeKeys(run, U" ", false, other.window);
+    EXPECT_EQ(fixer.Fix(other, true, &run).said, L"What was just typed needs no change.");
 }
