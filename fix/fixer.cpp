@@ -164,7 +164,9 @@ bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
     }
 }
 
-bool Fixer::Retype(std::size_t erase, const std::u32string& text) {
+bool Fixer::Retype(const Target& target, std::size_t erase, const std::u32string& text) {
+    if (const std::optional<bool> typed = system_.TypeIntoConsole(target, erase, text))
+        return *typed;
     constexpr std::uint16_t BackspaceKey = 0x08;
     std::vector<KeyEvent> events;
     for (std::size_t i = 0; i < erase; ++i) {
@@ -193,7 +195,7 @@ Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) 
     if (lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run.Events()) {
         const RunFix last = *lastRun_;
         lastRun_.reset();
-        if (!Retype(last.text.size(), last.typed))
+        if (!Retype(target, last.text.size(), last.typed))
             return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
         if (switchLayout)
             system_.SwitchLayout(target, !last.toArabic);
@@ -202,7 +204,7 @@ Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) 
     const std::optional<RunFix> fix = FixRun(run, convert_);
     if (!fix)
         return said(L"What was just typed needs no change.");
-    if (!Retype(fix->erase, fix->text))
+    if (!Retype(target, fix->erase, fix->text))
         return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
     run.Clear();
     lastRun_ = fix;

@@ -45,7 +45,7 @@ class Fixer {
   private:
     Outcome Run(const Target& target, bool switchLayout, TypedRun* run);
     // Takes back `erase` characters and types `text` in their place.
-    bool Retype(std::size_t erase, const std::u32string& text);
+    bool Retype(const Target& target, std::size_t erase, const std::u32string& text);
     Outcome FixTyped(const Target& target, bool switchLayout, TypedRun& run);
     bool WaitFor(const std::function<bool()>& done, std::uint32_t patience);
     // Lets go of modifiers still held after a bounded wait; false when the system did not take

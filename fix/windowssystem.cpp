@@ -1,6 +1,8 @@
 // Every call checked: a failure here becomes a refusal that names it, never a blind next step.
 #include "windowssystem.h"
 
+#include <tlhelp32.h>
+
 #include <cstring>
 #include <cwctype>
 #include <string_view>
@@ -467,4 +469,80 @@ void WindowsSystem::SwitchLayout(const fix::Target& target, bool toArabic) {
     if (HKL layout = layoutOf(toArabic ? LANG_ARABIC : LANG_ENGLISH))
         PostMessageW(reinterpret_cast<HWND>(target.window), WM_INPUTLANGCHANGEREQUEST, 0,
                      reinterpret_cast<LPARAM>(layout));
+}
+
+namespace {
+
+// Attaches to the console of a console window: through its window's process on Windows, where
+// that is the console's first client; else through whichever process's console shows in it
+// (under Wine the window is the console host's own).
+bool attachToConsoleOf(HWND window) {
+    const auto attached = [window](DWORD process) {
+        if (!AttachConsole(process))
+            return false;
+        if (GetConsoleWindow() == window)
+            return true;
+        FreeConsole();
+        return false;
+    };
+    if (attached(processOf(window)))
+        return true;
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (entry.th32ProcessID != GetCurrentProcessId() && attached(entry.th32ProcessID))
+            return true;
+    return false;
+}
+
+INPUT_RECORD keyRecord(bool down, WORD key, wchar_t unit) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = key;
+    record.Event.KeyEvent.uChar.UnicodeChar = unit;
+    return record;
+}
+
+} // namespace
+
+std::optional<bool> WindowsSystem::TypeIntoConsole(const fix::Target& target, std::size_t erase,
+                                                   const std::u32string& text) {
+    const HWND window = reinterpret_cast<HWND>(target.window);
+    const std::wstring name = classOf(window);
+    if (name != L"ConsoleWindowClass" && name != L"WineConsoleClass")
+        return std::nullopt;
+    std::vector<INPUT_RECORD> records;
+    for (std::size_t i = 0; i < erase; ++i)
+        for (const bool down : {true, false})
+            records.push_back(keyRecord(down, VK_BACK, L'\b'));
+    for (const char32_t c : text) {
+        std::wstring units;
+        if (c < 0x10000) {
+            units += static_cast<wchar_t>(c);
+        } else {
+            units += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        for (const wchar_t unit : units)
+            for (const bool down : {true, false})
+                records.push_back(keyRecord(down, 0, unit));
+    }
+    if (!attachToConsoleOf(window))
+        return false;
+    const Handle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+    DWORD written = 0;
+    const bool all = input.get() != INVALID_HANDLE_VALUE &&
+                     WriteConsoleInputW(input.get(), records.data(),
+                                        static_cast<DWORD>(records.size()), &written) &&
+                     written == records.size();
+    FreeConsole();
+    return all;
 }

@@ -43,6 +43,8 @@ class WindowsSystem : public fix::System {
     bool EditCopy(fix::Window edit) override;
     bool EditPaste(fix::Window edit) override;
     std::optional<std::uint64_t> Caret(const fix::Target& target) override;
+    std::optional<bool> TypeIntoConsole(const fix::Target& target, std::size_t erase,
+                                        const std::u32string& text) override;
     void SwitchLayout(const fix::Target& target, bool toArabic) override;
 
   private:

@@ -187,6 +187,40 @@ def typed_run():
     return problems
 
 
+def typed_in_console():
+    """At a cmd prompt in Wine's console, the same: the run fixed and put back in the line."""
+    layout("us")
+    processes = [subprocess.Popen(winerun + ["--cp", "1252", os.path.join(build, "fix",
+                                                                          "KolvixFix.exe")]),
+                 subprocess.Popen(winerun + ["--cp", "1252", "wineconsole", "cmd"])]
+    problems = []
+    try:
+        if not eventually(lambda: ctl("fix-said") is not None and
+                          (ctl("console-line") or "").endswith(">")):
+            return ["KolvixFix and the console did not start: %r" % ctl("console-line")]
+        prompt = ctl("console-line")
+        for key in "echo hgsghl":
+            tap(SPELLED.get(key, key))
+        typed = prompt + "echo hgsghl"
+        if not eventually(lambda: ctl("console-line") == typed, 10):
+            return ["typed, the console shows %r" % ctl("console-line")]
+        tap("Pause")
+        meant = prompt + "echo \u0627\u0644\u0633\u0644\u0627\u0645"
+        if not eventually(lambda: ctl("console-line") == meant, 10):
+            problems.append("after Pause, the console shows %r, KolvixFix said %r" % (
+                ctl("console-line"), ctl("fix-said")))
+        tap("Pause")
+        if not eventually(lambda: ctl("console-line") == typed, 10):
+            problems.append("after a second Pause, the console shows %r" % ctl("console-line"))
+    finally:
+        for program in ("cmd.exe", "conhost.exe", "KolvixFix.exe"):
+            subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in processes:
+            process.wait(30)
+    return problems
+
+
 failures = 0
 subprocess.run(winerun + ["reg.exe", "delete", "HKCU\\Software\\Kolvix", "/f"],
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -228,6 +262,12 @@ try:
         print("FAILED: what was just typed: %s" % "; ".join(problems))
     else:
         print("ok: what was just typed, fixed with nothing selected and put back by a second Pause")
+    problems = typed_in_console()
+    if problems:
+        failures += 1
+        print("FAILED: what was just typed in a console: %s" % "; ".join(problems))
+    else:
+        print("ok: what was just typed at a cmd prompt, fixed and put back")
     problems = with_manager()
     if problems:
         failures += 1

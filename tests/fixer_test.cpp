@@ -164,6 +164,10 @@ class FakeSystem : public fix::System {
         return program.answers;
     }
     std::optional<std::uint64_t> Caret(const Target&) override { return program.caret; }
+    std::optional<bool> TypeIntoConsole(const Target&, std::size_t,
+                                        const std::u32string&) override {
+        return std::nullopt;
+    }
     void SwitchLayout(const Target&, bool toArabic) override { switches.push_back(toArabic); }
     std::vector<bool> switches; // the layouts asked for, true for Arabic
 

@@ -6,8 +6,11 @@
 //   kolvixctl fix-said      prints what KolvixFix said last (the title of its window)
 //   kolvixctl fix-unsay     clears that, so that the next thing said can be told apart
 //   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
+//   kolvixctl console-line  prints the line of cmd.exe's console where its cursor is
 #include "remote.h"
 #include "testing.h"
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -20,6 +23,42 @@ void printUtf8(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
                         nullptr, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+DWORD processNamed(const wchar_t* name) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+         more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, name) == 0)
+            found = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// The line of a console where its cursor stands, read from the console's own buffer.
+bool printConsoleLine(DWORD process) {
+    FreeConsole();
+    if (!process || !AttachConsole(process))
+        return false;
+    const HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out, &info))
+        return false;
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(out, line.data(), static_cast<DWORD>(line.size()),
+                                COORD{0, info.dwCursorPosition.Y}, &read);
+    line.resize(read);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    CloseHandle(out);
+    FreeConsole();
+    printUtf8(line);
+    return true;
 }
 
 HWND findKolvix() {
@@ -53,6 +92,8 @@ int wmain(int argc, wchar_t** argv) {
             printUtf8(MemoText(edit));
         return edit ? 0 : 1;
     }
+    if (command == L"console-line")
+        return printConsoleLine(processNamed(L"cmd.exe")) ? 0 : 1;
     if (command == L"fix-menu") {
         HWND fix = nullptr;
         WaitFor([&] { return (fix = FindWindowW(L"KolvixFix", nullptr)) != nullptr; });
