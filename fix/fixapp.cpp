@@ -104,6 +104,13 @@ FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
     hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                             ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
     const unsigned chosen = settings::Read(L"FixKey", 0);
+    // The first start says what to press and where to change it; a key that cannot be had says
+    // so after it.
+    if (!settings::Read(L"Introduced", 0) && settings::Write(L"Introduced", 1))
+        Say(std::wstring(L"Kolvix Fix is running: press ") +
+            Keys[chosen < KeyCount ? chosen : 0].name +
+            L" to fix what you just typed, or a selection. Change the key in the menu of its "
+            L"icon.");
     RegisterKey(chosen < KeyCount ? chosen : 0);
     WatchTyping(settings::Read(L"FixWhatWasTyped", 1) != 0);
 }

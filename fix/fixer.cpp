@@ -247,7 +247,8 @@ Outcome Fixer::Run(const Target& target, bool switchLayout, TypedRun* run) {
         if (!answer)
             return said(NotChanged + L"the program in front does not answer.");
         if (answer->Empty())
-            return said(NotChanged + L"nothing is selected.");
+            return said(NotChanged + (run ? L"nothing is selected, and nothing was just typed here."
+                                          : L"nothing is selected."));
         selection = *answer;
         selectionStart = std::min(selection.start, selection.end);
     } else if (!ReleaseModifiers()) {

@@ -221,6 +221,37 @@ def typed_in_console():
     return problems
 
 
+def password_field():
+    """Keys typed into a password field are not kept: the key finds nothing to fix there."""
+    layout("us")
+    processes = [subprocess.Popen(winerun + ["--cp", "1252", os.path.join(build, "fix",
+                                                                          "KolvixFix.exe")]),
+                 subprocess.Popen(winerun + [os.path.join(build, "tests", "kolvixctl.exe"),
+                                             "password-box"])]
+    problems = []
+    try:
+        if not eventually(lambda: ctl("fix-said") is not None and ctl("password-length") == "0"):
+            return ["KolvixFix and the password box did not start"]
+        for key in "hgsghl":
+            tap(key)
+        if not eventually(lambda: ctl("password-length") == "6", 10):
+            return ["typed, the field holds %r characters" % ctl("password-length")]
+        ctl("fix-unsay")
+        tap("Pause")
+        said = "Nothing was changed: nothing is selected, and nothing was just typed here."
+        if not eventually(lambda: ctl("fix-said") == said, 10):
+            problems.append("after Pause, KolvixFix said %r" % ctl("fix-said"))
+        if ctl("password-length") != "6":
+            problems.append("the field holds %r characters" % ctl("password-length"))
+    finally:
+        for program in ("kolvixctl.exe", "KolvixFix.exe"):
+            subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in processes:
+            process.wait(30)
+    return problems
+
+
 failures = 0
 subprocess.run(winerun + ["reg.exe", "delete", "HKCU\\Software\\Kolvix", "/f"],
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -268,6 +299,12 @@ try:
         print("FAILED: what was just typed in a console: %s" % "; ".join(problems))
     else:
         print("ok: what was just typed at a cmd prompt, fixed and put back")
+    problems = password_field()
+    if problems:
+        failures += 1
+        print("FAILED: a password field: %s" % "; ".join(problems))
+    else:
+        print("ok: nothing typed into a password field is kept or fixed")
     problems = with_manager()
     if problems:
         failures += 1

@@ -7,6 +7,8 @@
 //   kolvixctl fix-unsay     clears that, so that the next thing said can be told apart
 //   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
 //   kolvixctl console-line  prints the line of cmd.exe's console where its cursor is
+//   kolvixctl password-box  shows a window with a password field, focused, until it is closed
+//   kolvixctl password-length  prints how many characters that field holds
 #include "remote.h"
 #include "testing.h"
 
@@ -61,6 +63,14 @@ bool printConsoleLine(DWORD process) {
     return true;
 }
 
+// Its title says how many characters its password field holds: only it may read them.
+LRESULT CALLBACK passwordBox(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_COMMAND && HIWORD(w) == EN_CHANGE)
+        SetWindowTextW(window,
+                       std::to_wstring(GetWindowTextLengthW(reinterpret_cast<HWND>(l))).c_str());
+    return DefWindowProcW(window, message, w, l);
+}
+
 HWND findKolvix() {
     HWND window = nullptr;
     WaitFor([&] {
@@ -92,6 +102,35 @@ int wmain(int argc, wchar_t** argv) {
             printUtf8(MemoText(edit));
         return edit ? 0 : 1;
     }
+    if (command == L"password-box") {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = passwordBox;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"KolvixPasswordBox";
+        RegisterClassW(&windowClass);
+        HWND box = CreateWindowExW(0, L"KolvixPasswordBox", L"0", WS_OVERLAPPEDWINDOW, 300, 300,
+                                   300, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+        HWND field = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 10, 10,
+                                     200, 24, box, nullptr, nullptr, nullptr);
+        ShowWindow(box, SW_SHOW);
+        WaitFor([&] {
+            SetForegroundWindow(box);
+            return GetForegroundWindow() == box;
+        });
+        SetFocus(field);
+        MSG message;
+        while (IsWindow(box) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return 0;
+    }
+    if (command == L"password-length") {
+        const HWND box = FindWindowW(L"KolvixPasswordBox", nullptr);
+        if (box)
+            printUtf8(WindowText(box));
+        return box ? 0 : 1;
+    }
     if (command == L"console-line")
         return printConsoleLine(processNamed(L"cmd.exe")) ? 0 : 1;
     if (command == L"fix-menu") {
@@ -122,7 +161,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | "
-               "notepad-text\n",
+               "notepad-text | console-line | password-box | password-length\n",
                stderr);
     return 2;
 }
