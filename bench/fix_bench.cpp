@@ -1,8 +1,10 @@
 // KolvixFix in Wine's Notepad, measured from outside: the time from the key to the fixed text in
 // place, against the floor of a bare Ctrl+C and Ctrl+V round trip in the same Notepad; its private
-// bytes idle and after a fix, and its wake-ups while idle, against a bare window program's.
+// bytes idle and after a fix, and its wake-ups while idle, against a bare window program's. And
+// the keyboard hook's work for one key, in this process, Notepad in front.
 #include "clock.h"
 #include "figure.h"
+#include "typingwatch.h"
 #include "win/remote.h"
 #include "win/testing.h"
 
@@ -177,6 +179,27 @@ int main() {
                     fixWakeUps, bareWakeUps);
         PrintFigure("KolvixFix, wake-ups a minute idle beyond a bare window's", "none",
                     std::max(0.0, fixWakeUps - bareWakeUps), "<= 1");
+        // What the keyboard hook does for a key typed into Notepad: letters, a space, a
+        // Backspace now and then, as the hook is called for them.
+        SetForegroundWindow(notepad.window);
+        TypingWatch watch;
+        std::vector<double> calls;
+        const DWORD keys[] = {0x23, 0x22, 0x1F, 0x22, 0x23, 0x26, 0x39, 0x0E};
+        for (int i = 0; i < 10000; ++i) {
+            KBDLLHOOKSTRUCT key{};
+            key.scanCode = keys[i % 8];
+            key.vkCode = key.scanCode == 0x0E ? VK_BACK : 'A';
+            const double start = Seconds();
+            watch.Typed(key);
+            calls.push_back(Seconds() - start);
+        }
+        std::sort(calls.begin(), calls.end());
+        const double p99 = calls[calls.size() * 99 / 100] * 1e6;
+        std::printf("fix: the keyboard hook's work for a key, median %.2f us, 99th percentile "
+                    "%.2f us (10,000 keys)\n",
+                    Median(calls) * 1e6, p99);
+        PrintFigure("KolvixFix, keyboard hook, 99th percentile of a key", "50 microseconds",
+                    p99 / 50, "<= 1");
         PostMessageW(fixWindow, WM_COMMAND, 104, 0);
         fix.WaitForExit();
         notepadProcess.Close();

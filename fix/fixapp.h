@@ -4,6 +4,7 @@
 #include "dictionaries.h"
 #include "fixer.h"
 #include "trayicon.h"
+#include "typingwatch.h"
 #include "windowssystem.h"
 
 #include <windows.h>
@@ -22,11 +23,6 @@ class FixApp {
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD,
                                            DWORD);
-    static LRESULT CALLBACK KeyboardHook(int code, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK MouseHook(int code, WPARAM w, LPARAM l);
-    // What a key did to the run of keys typed into the window in front. Returns at once: the
-    // system waits for it before any program sees the key.
-    void Typed(const KBDLLHOOKSTRUCT& key) noexcept;
     // The hooks that keep the run, while "Fix what I just typed" is on.
     void WatchTyping(bool on);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
@@ -46,8 +42,7 @@ class FixApp {
     HINSTANCE instance_;
     HWND window_ = nullptr;
     HWINEVENTHOOK hook_ = nullptr;
-    HHOOK keyboardHook_ = nullptr, mouseHook_ = nullptr;
-    fix::TypedRun run_;
+    TypingWatch typing_;
     HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<WindowsSystem> system_;

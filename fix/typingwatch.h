@@ -1,0 +1,36 @@
+// The keys typed into the window in front, watched by low-level hooks while on: the run of keys
+// that a fix with nothing selected retypes.
+#pragma once
+
+#include "typedrun.h"
+
+#include <windows.h>
+
+class TypingWatch {
+  public:
+    TypingWatch() = default;
+    ~TypingWatch() { Stop(); }
+    TypingWatch(const TypingWatch&) = delete;
+    TypingWatch& operator=(const TypingWatch&) = delete;
+
+    // False when the system refused the hooks.
+    bool Start(HINSTANCE instance);
+    void Stop();
+    bool On() const { return keyboard_ != nullptr; }
+    // The key that fixes: pressing it is not typing.
+    void SetFixKey(UINT key) { fixKey_ = key; }
+    fix::TypedRun& Run() { return run_; }
+
+    // What one key does to the run. Returns at once: the system waits for it before any program
+    // sees the key.
+    void Typed(const KBDLLHOOKSTRUCT& key) noexcept;
+
+  private:
+    static LRESULT CALLBACK KeyboardHook(int code, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK MouseHook(int code, WPARAM w, LPARAM l);
+
+    static TypingWatch* watching_;
+    HHOOK keyboard_ = nullptr, mouse_ = nullptr;
+    UINT fixKey_ = 0;
+    fix::TypedRun run_;
+};
