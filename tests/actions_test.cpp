@@ -256,8 +256,9 @@ TEST_F(Actions, APasteTheInputHasNoRoomForKeepsTheInputAndSaysSo) {
 }
 
 TEST_F(Actions, APasteLetsGoOfTheClipboardBeforeTheInputFills) {
-    // One long line: Wine's edit control takes seconds to wrap it.
-    const std::wstring line(20000, L'h');
+    // One long line: Wine's edit control takes seconds to wrap it (its time grows with the
+    // square of the length; 20,000 characters could be done within the check on a fast machine).
+    const std::wstring line(35000, L'h');
     SetClipboardText(line);
     PostMessageW(kolvix->paste, BM_CLICK, 0, 0);
     auto busy = [this] {
@@ -275,7 +276,7 @@ TEST_F(Actions, APasteLetsGoOfTheClipboardBeforeTheInputFills) {
         1000);
     EXPECT_TRUE(opened) << "the clipboard was held while the input filled";
     EXPECT_TRUE(busy()) << "the input filled too fast to show anything";
-    EXPECT_TRUE(WaitFor([&] { return input().size() == line.size(); }, 120000));
+    EXPECT_TRUE(WaitFor([&] { return input().size() == line.size(); }, 300000));
 }
 
 TEST_F(Actions, AMessageTooLargeToCarryLeavesTheWindowAndItsTextAlone) {
