@@ -190,7 +190,7 @@ int main() {
             key.scanCode = keys[i % 8];
             key.vkCode = key.scanCode == 0x0E ? VK_BACK : 'A';
             const double start = Seconds();
-            watch.Typed(key);
+            watch.Typed(key, true);
             calls.push_back(Seconds() - start);
         }
         std::sort(calls.begin(), calls.end());

@@ -23,8 +23,16 @@ constexpr UsKey UsKeys[] = {
     {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
     {0x34, '.', '>'},  {0x35, '/', '?'},  {0x39, ' ', ' '}};
 
-bool held(int key) {
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
+// Shift's bits first, then one for each other modifier key, left and right apart; 0 for a key
+// that is no modifier.
+constexpr unsigned ShiftHeld = 3;
+unsigned modifierBit(DWORD key) {
+    constexpr DWORD keys[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU,
+                              VK_LWIN,   VK_RWIN,   VK_SHIFT,    VK_CONTROL,  VK_MENU};
+    for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        if (keys[i] == key)
+            return key == VK_SHIFT ? 1u : 1u << i;
+    return 0;
 }
 
 // A focused edit that hides what is typed: nothing of it is kept.
@@ -45,6 +53,12 @@ bool TypingWatch::Start(HINSTANCE instance) {
     if (On())
         return true;
     watching_ = this;
+    held_ = 0;
+    for (const int key :
+         {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN})
+        if (GetAsyncKeyState(key) & 0x8000)
+            held_ |= modifierBit(static_cast<DWORD>(key));
+    capsLock_ = (GetKeyState(VK_CAPITAL) & 1) != 0;
     keyboard_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, instance, 0);
     mouse_ = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, instance, 0);
     if (keyboard_ && mouse_)
@@ -65,8 +79,9 @@ void TypingWatch::Stop() {
 }
 
 LRESULT CALLBACK TypingWatch::KeyboardHook(int code, WPARAM w, LPARAM l) {
-    if (code == HC_ACTION && watching_ && (w == WM_KEYDOWN || w == WM_SYSKEYDOWN))
-        watching_->Typed(*reinterpret_cast<const KBDLLHOOKSTRUCT*>(l));
+    if (code == HC_ACTION && watching_)
+        watching_->Typed(*reinterpret_cast<const KBDLLHOOKSTRUCT*>(l),
+                         w == WM_KEYDOWN || w == WM_SYSKEYDOWN);
     return CallNextHookEx(nullptr, code, w, l);
 }
 
@@ -78,7 +93,19 @@ LRESULT CALLBACK TypingWatch::MouseHook(int code, WPARAM w, LPARAM l) {
     return CallNextHookEx(nullptr, code, w, l);
 }
 
-void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key) noexcept {
+void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
+    // The modifiers as the keys go, without asking the system at every key.
+    const unsigned modifier = modifierBit(key.vkCode);
+    if (modifier) {
+        held_ = down ? held_ | modifier : held_ & ~modifier;
+        return; // what they do shows with the next key
+    }
+    if (!down)
+        return;
+    if (key.vkCode == VK_CAPITAL) {
+        capsLock_ = !capsLock_;
+        return;
+    }
     if (key.flags & LLKHF_INJECTED) {
         // Our own retyping is not the user's; another program's keys change the text unseen.
         if (key.dwExtraInfo != KolvixInputTag)
@@ -87,26 +114,9 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key) noexcept {
     }
     if (key.vkCode == fixKey_)
         return; // the fix's own key
-    switch (key.vkCode) {
-    case VK_SHIFT:
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-    case VK_CAPITAL:
-    case VK_CONTROL:
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-    case VK_MENU:
-    case VK_LMENU:
-    case VK_RMENU:
-    case VK_LWIN:
-    case VK_RWIN:
-        return; // what they do shows with the next key
-    default:
-        break;
-    }
     const HWND window = GetForegroundWindow();
     const auto id = reinterpret_cast<std::uintptr_t>(window);
-    if (held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN)) {
+    if (held_ & ~ShiftHeld) {
         run_.End(); // a shortcut
         return;
     }
@@ -128,8 +138,13 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key) noexcept {
         return;
     }
     const bool letter = us->normal >= 'a' && us->normal <= 'z';
-    const bool shifted = held(VK_SHIFT) != (letter && (GetKeyState(VK_CAPITAL) & 1));
-    const HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(window, nullptr));
+    const bool shift = (held_ & ShiftHeld) != 0;
+    const bool shifted = shift != (letter && capsLock_);
+    if (window != threadOf_) {
+        threadOf_ = window;
+        thread_ = GetWindowThreadProcessId(window, nullptr);
+    }
+    const HKL layout = GetKeyboardLayout(thread_);
     const bool onArabic = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))) == LANG_ARABIC;
     run_.Key(id,
              fix::TypedKey{static_cast<char32_t>(shifted ? us->shifted : us->normal), onArabic});

@@ -21,9 +21,9 @@ class TypingWatch {
     void SetFixKey(UINT key) { fixKey_ = key; }
     fix::TypedRun& Run() { return run_; }
 
-    // What one key does to the run. Returns at once: the system waits for it before any program
-    // sees the key.
-    void Typed(const KBDLLHOOKSTRUCT& key) noexcept;
+    // What one key going down or up does to the run. Returns at once: the system waits for it
+    // before any program sees the key.
+    void Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept;
 
   private:
     static LRESULT CALLBACK KeyboardHook(int code, WPARAM w, LPARAM l);
@@ -33,4 +33,9 @@ class TypingWatch {
     HHOOK keyboard_ = nullptr, mouse_ = nullptr;
     UINT fixKey_ = 0;
     fix::TypedRun run_;
+    unsigned held_ = 0; // the modifier keys held, a bit each
+
+    bool capsLock_ = false;
+    HWND threadOf_ = nullptr; // the window whose thread is thread_
+    DWORD thread_ = 0;
 };
