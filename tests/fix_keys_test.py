@@ -287,30 +287,19 @@ try:
             print("FAILED: %s: %s" % (what, "; ".join(problems)))
         else:
             print("ok: %s: fixed by Pause, back with Ctrl+Z" % what)
-    problems = typed_run()
-    if problems:
-        failures += 1
-        print("FAILED: what was just typed: %s" % "; ".join(problems))
-    else:
-        print("ok: what was just typed, fixed with nothing selected and put back by a second Pause")
-    problems = typed_in_console()
-    if problems:
-        failures += 1
-        print("FAILED: what was just typed in a console: %s" % "; ".join(problems))
-    else:
-        print("ok: what was just typed at a cmd prompt, fixed and put back")
-    problems = password_field()
-    if problems:
-        failures += 1
-        print("FAILED: a password field: %s" % "; ".join(problems))
-    else:
-        print("ok: nothing typed into a password field is kept or fixed")
-    problems = with_manager()
-    if problems:
-        failures += 1
-        print("FAILED: with a clipboard manager: %s" % "; ".join(problems))
-    else:
-        print("ok: with a clipboard manager, ten fixes in a row, each pasted and said so")
+    for check, what in [
+            (typed_run, "what was just typed, fixed with nothing selected and put back by a "
+                        "second Pause"),
+            (typed_in_console, "what was just typed at a cmd prompt, fixed and put back"),
+            (password_field, "nothing typed into a password field is kept or fixed"),
+            (with_manager, "with a clipboard manager, ten fixes in a row, each pasted and said "
+                           "so")]:
+        problems = check()
+        if problems:
+            failures += 1
+            print("FAILED: %s: %s" % (what, "; ".join(problems)))
+        else:
+            print("ok: %s" % what)
 finally:
     layout("us")
 sys.exit(1 if failures else 0)
