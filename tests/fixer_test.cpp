@@ -23,8 +23,10 @@ struct Program {
     std::wstring text = L"say hgsghl now";
     std::size_t start = 4, end = 10; // "hgsghl" selected
     int copyAfter = 5, pasteAfter = 5;
-    bool answers = true; // a hung program does not answer messages
+    std::uint32_t process = 42; // the process that reads the clipboard when it pastes
+    bool answers = true;        // a hung program does not answer messages
     std::uint64_t caret = 1;
+    bool caretShown = true; // the system tells where its caret is
 };
 
 class FakeSystem : public fix::System {
@@ -43,6 +45,7 @@ class FakeSystem : public fix::System {
     std::optional<std::wstring> kept;
     int givenBack = 0;
     fix::Reads reads;
+    std::uint32_t reader = 0; // whose read of the offer is the paste
 
     unsigned held = 0;
     int releaseAfter = Never;
@@ -111,9 +114,10 @@ class FakeSystem : public fix::System {
             return std::nullopt;
         return clipboard;
     }
-    bool Offer(const std::wstring& text, std::uint32_t) override {
+    bool Offer(const std::wstring& text, std::uint32_t pastingProcess) override {
         if (heldOpen)
             return false;
+        reader = pastingProcess;
         promise = text;
         clipboard.clear();
         ours = true;
@@ -163,7 +167,9 @@ class FakeSystem : public fix::System {
             Paste();
         return program.answers;
     }
-    std::optional<std::uint64_t> Caret(const Target&) override { return program.caret; }
+    std::optional<std::uint64_t> Caret(const Target&) override {
+        return program.caretShown ? std::optional<std::uint64_t>(program.caret) : std::nullopt;
+    }
     std::optional<bool> TypeIntoConsole(const Target&, std::size_t,
                                         const std::u32string&) override {
         return std::nullopt;
@@ -181,7 +187,7 @@ class FakeSystem : public fix::System {
         ++sequence;
     }
     void Paste() {
-        Render(true);
+        Render(program.process == reader);
         program.text.replace(program.start, program.end - program.start, clipboard);
         program.start = program.end = program.start + clipboard.size();
         ++program.caret;
@@ -514,4 +520,16 @@ TEST(TypedRun, TheKeyFixesWhatWasJustTypedAndASecondPressPutsItBack) {
     fixer.Fix(other, true, &run);
     typeKeys(run, U" ", false, other.window);
     EXPECT_EQ(fixer.Fix(other, true, &run).said, L"What was just typed needs no change.");
+}
+
+TEST_F(Fixture, APackagedAppsOwnProcessIsTheOneThatPastes) {
+    // The window in front is the frame's, of another process; the app's own process reads, and
+    // nothing else shows the paste.
+    system.program.process = 77;
+    system.program.caretShown = false;
+    Target packaged = other;
+    packaged.process = 77;
+    EXPECT_EQ(fixer.Fix(packaged).said, L"Fixed.");
+    EXPECT_EQ(system.program.text, L"say HGSGHL now");
+    EXPECT_EQ(system.clipboard, L"old contents");
 }
