@@ -204,7 +204,7 @@ bool FixApp::RegisterKey(unsigned choice) {
         UnregisterHotKey(window_, keyId_);
     keyId_ = id;
     key_ = choice;
-    typing_.SetFixKey(key.key);
+    typing_.SetFixKey(key.key, key.modifiers);
     return true;
 }
 

@@ -25,12 +25,14 @@ constexpr UsKey UsKeys[] = {
 
 // Shift's bits first, then one for each other modifier key, left and right apart; 0 for a key
 // that is no modifier.
-constexpr unsigned ShiftHeld = 3;
+constexpr DWORD ModifierKeys[] = {VK_LSHIFT, VK_RSHIFT,  VK_LCONTROL, VK_RCONTROL,
+                                  VK_LMENU,  VK_RMENU,   VK_LWIN,     VK_RWIN,
+                                  VK_SHIFT,  VK_CONTROL, VK_MENU};
+constexpr unsigned ShiftHeld = 1 << 0 | 1 << 1, ControlHeld = 1 << 2 | 1 << 3 | 1 << 9,
+                   AltHeld = 1 << 4 | 1 << 5 | 1 << 10;
 unsigned modifierBit(DWORD key) {
-    constexpr DWORD keys[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU,
-                              VK_LWIN,   VK_RWIN,   VK_SHIFT,    VK_CONTROL,  VK_MENU};
-    for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        if (keys[i] == key)
+    for (unsigned i = 0; i < sizeof ModifierKeys / sizeof ModifierKeys[0]; ++i)
+        if (ModifierKeys[i] == key)
             return key == VK_SHIFT ? 1u : 1u << i;
     return 0;
 }
@@ -112,7 +114,9 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
             run_.End();
         return;
     }
-    if (key.vkCode == fixKey_)
+    if (key.vkCode == fixKey_ && (!(fixModifiers_ & MOD_SHIFT) || (held_ & ShiftHeld)) &&
+        (!(fixModifiers_ & MOD_CONTROL) || (held_ & ControlHeld)) &&
+        (!(fixModifiers_ & MOD_ALT) || (held_ & AltHeld)))
         return; // the fix's own key
     const HWND window = GetForegroundWindow();
     const auto id = reinterpret_cast<std::uintptr_t>(window);

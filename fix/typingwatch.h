@@ -17,8 +17,12 @@ class TypingWatch {
     bool Start(HINSTANCE instance);
     void Stop();
     bool On() const { return keyboard_ != nullptr; }
-    // The key that fixes: pressing it is not typing.
-    void SetFixKey(UINT key) { fixKey_ = key; }
+    // The key that fixes, with its modifiers (MOD_SHIFT, MOD_CONTROL, MOD_ALT): pressing it is
+    // not typing. The same key without them types as any other.
+    void SetFixKey(UINT key, UINT modifiers) {
+        fixKey_ = key;
+        fixModifiers_ = modifiers;
+    }
     fix::TypedRun& Run() { return run_; }
 
     // What one key going down or up does to the run. Returns at once: the system waits for it
@@ -31,7 +35,7 @@ class TypingWatch {
 
     static TypingWatch* watching_;
     HHOOK keyboard_ = nullptr, mouse_ = nullptr;
-    UINT fixKey_ = 0;
+    UINT fixKey_ = 0, fixModifiers_ = 0;
     fix::TypedRun run_;
     unsigned held_ = 0; // the modifier keys held, a bit each
 

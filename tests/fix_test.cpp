@@ -2,6 +2,7 @@
 // with Notepad, as a person would use it.
 #include "fixtext.h"
 #include "keptclipboard.h"
+#include "typingwatch.h"
 #include "win/remote.h"
 #include "win/testing.h"
 
@@ -536,4 +537,29 @@ TEST_F(WithNotepad, TheMenusFixTakesTheWindowThatWasInFront) {
     PressKeys({VK_DOWN});
     PressKeys({VK_RETURN}); // "Fix the selection", the first item
     EXPECT_TRUE(eventually([&] { return MemoText(edit) == Salam; })) << titleOf(fixWindow);
+}
+
+TEST(TypingWatch, TheFixKeyIsNotTypingButTheSameKeyWithoutItsModifiersIs) {
+    TypingWatch watch;
+    watch.SetFixKey(VK_SPACE, MOD_CONTROL | MOD_ALT);
+    const auto key = [&watch](DWORD code, DWORD scanCode, bool down = true) {
+        KBDLLHOOKSTRUCT event{};
+        event.vkCode = code;
+        event.scanCode = scanCode;
+        watch.Typed(event, down);
+    };
+    key('H', 0x23);
+    key(VK_SPACE, 0x39); // a space typed
+    key('G', 0x22);
+    EXPECT_EQ(watch.Run().Size(), 3u);
+    key(VK_LCONTROL, 0x1D);
+    key(VK_LMENU, 0x38);
+    key(VK_SPACE, 0x39); // Ctrl+Alt+Space: the fix
+    EXPECT_EQ(watch.Run().Size(), 3u);
+    key('H', 0x23); // a shortcut ends the run
+    EXPECT_EQ(watch.Run().Size(), 0u);
+    key(VK_LMENU, 0x38, false);
+    key(VK_LCONTROL, 0x1D, false);
+    key('H', 0x23);
+    EXPECT_EQ(watch.Run().Size(), 1u);
 }
