@@ -182,6 +182,17 @@ def typed_run():
         if not eventually(lambda: ctl("notepad-text") == typed, 10):
             problems.append("after a second Pause, Notepad shows %r, KolvixFix said %r" % (
                 ctl("notepad-text"), ctl("fix-said")))
+        # Typed, then a click inside the text: what the keys did there is no longer known.
+        for key in " hgsghl":
+            tap(SPELLED.get(key, key))
+        ctl("notepad-click")
+        ctl("fix-unsay")
+        tap("Pause")
+        said = "Nothing was changed: nothing is selected, and nothing was just typed here."
+        if not eventually(lambda: ctl("fix-said") == said, 10):
+            problems.append("after a click and Pause, KolvixFix said %r" % ctl("fix-said"))
+        if ctl("notepad-text") != typed + " hgsghl":
+            problems.append("after a click and Pause, Notepad shows %r" % ctl("notepad-text"))
     finally:
         stop(processes)
     return problems

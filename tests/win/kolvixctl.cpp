@@ -6,6 +6,7 @@
 //   kolvixctl fix-said      prints what KolvixFix said last (the title of its window)
 //   kolvixctl fix-unsay     clears that, so that the next thing said can be told apart
 //   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
+//   kolvixctl notepad-click clicks into the middle of Notepad's text
 //   kolvixctl console-line  prints the line of cmd.exe's console where its cursor is
 //   kolvixctl password-box  shows a window with a password field, focused, until it is closed
 //   kolvixctl password-length  prints how many characters that field holds
@@ -102,6 +103,20 @@ int wmain(int argc, wchar_t** argv) {
             printUtf8(MemoText(edit));
         return edit ? 0 : 1;
     }
+    if (command == L"notepad-click") {
+        const HWND notepad = FindWindowW(L"Notepad", nullptr);
+        const HWND edit = notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr;
+        RECT area{};
+        if (!edit || !GetWindowRect(edit, &area))
+            return 1;
+        SetCursorPos((area.left + area.right) / 2, area.top + 8);
+        INPUT clicks[2] = {};
+        for (INPUT& click : clicks)
+            click.type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        return SendInput(2, clicks, sizeof(INPUT)) == 2 ? 0 : 1;
+    }
     if (command == L"password-box") {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = passwordBox;
@@ -161,7 +176,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | "
-               "notepad-text | console-line | password-box | password-length\n",
+               "notepad-text | notepad-click | console-line | password-box | password-length\n",
                stderr);
     return 2;
 }
