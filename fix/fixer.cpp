@@ -165,7 +165,16 @@ bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
 }
 
 bool Fixer::Retype(const Target& target, std::size_t erase, const std::u32string& text) {
-    if (const std::optional<bool> typed = system_.TypeIntoConsole(target, erase, text))
+    // As UTF-16 units: beyond the first plane, a character is two.
+    std::u16string units;
+    for (const char32_t c : text)
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    if (const std::optional<bool> typed = system_.TypeIntoConsole(target, erase, units))
         return *typed;
     constexpr std::uint16_t BackspaceKey = 0x08;
     std::vector<KeyEvent> events;
@@ -173,18 +182,15 @@ bool Fixer::Retype(const Target& target, std::size_t erase, const std::u32string
         events.push_back({BackspaceKey, false});
         events.push_back({BackspaceKey, true});
     }
-    for (const char32_t c : text) {
-        // Beyond the first plane, as its two UTF-16 units.
-        const char16_t units[2] = {
-            static_cast<char16_t>(c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10)),
-            static_cast<char16_t>(c < 0x10000 ? 0 : 0xDC00 + ((c - 0x10000) & 0x3FF))};
-        for (const char16_t unit : units)
-            if (unit) {
-                events.push_back({0, false, unit});
-                events.push_back({0, true, unit});
-            }
+    for (const char16_t unit : units) {
+        events.push_back({0, false, unit});
+        events.push_back({0, true, unit});
     }
     return system_.Send(events) == events.size();
+}
+
+bool Fixer::JustFixed(const Target& target, const TypedRun& run) const {
+    return lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run.Events();
 }
 
 Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) {
@@ -192,7 +198,7 @@ Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) 
         return said(finished_ ? std::wstring()
                               : NotChanged + L"the system did not take Kolvix Fix's keys.");
     // Right after a fix, the second press puts the run back as it was typed.
-    if (lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run.Events()) {
+    if (JustFixed(target, run)) {
         const RunFix last = *lastRun_;
         lastRun_.reset();
         if (!Retype(target, last.text.size(), last.typed))
@@ -225,8 +231,7 @@ Outcome Fixer::Run(const Target& target, bool switchLayout, TypedRun* run) {
                     L"administrator to fix text there.");
     // Keys just typed into this window leave nothing selected there: the run is what to fix.
     const bool typedHere =
-        run && ((run->Size() > 0 && run->Window() == target.window) ||
-                (lastRun_ && lastRunWindow_ == target.window && lastRunEvents_ == run->Events()));
+        run && ((run->Size() > 0 && run->Window() == target.window) || JustFixed(target, *run));
     if (typedHere)
         return FixTyped(target, switchLayout, *run);
     if (target.terminal)

@@ -47,6 +47,8 @@ class Fixer {
     // Takes back `erase` characters and types `text` in their place.
     bool Retype(const Target& target, std::size_t erase, const std::u32string& text);
     Outcome FixTyped(const Target& target, bool switchLayout, TypedRun& run);
+    // Nothing has happened in `run` since a run fixed there: a second press puts it back.
+    bool JustFixed(const Target& target, const TypedRun& run) const;
     bool WaitFor(const std::function<bool()>& done, std::uint32_t patience);
     // Lets go of modifiers still held after a bounded wait; false when the system did not take
     // our keys.

@@ -105,11 +105,11 @@ class System {
     virtual bool EditPaste(Window edit) = 0;
     // Where the caret of the program in front is, as one number that changes when it moves.
     virtual std::optional<std::uint64_t> Caret(const Target& target) = 0;
-    // Takes back `erase` characters and types `text` straight into the input of a console
+    // Takes back `erase` characters and types `units` (UTF-16) straight into the input of a console
     // window's console, which takes no typed characters from other programs' keys everywhere;
     // nothing when the window in front is no console.
     virtual std::optional<bool> TypeIntoConsole(const Target& target, std::size_t erase,
-                                                const std::u32string& text) = 0;
+                                                const std::u16string& units) = 0;
     // Asks the program in front to switch to the system's layout of Arabic or of English, where
     // the system has one.
     virtual void SwitchLayout(const Target& target, bool toArabic) = 0;

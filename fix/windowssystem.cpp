@@ -512,7 +512,7 @@ INPUT_RECORD keyRecord(bool down, WORD key, wchar_t unit) {
 } // namespace
 
 std::optional<bool> WindowsSystem::TypeIntoConsole(const fix::Target& target, std::size_t erase,
-                                                   const std::u32string& text) {
+                                                   const std::u16string& units) {
     const HWND window = reinterpret_cast<HWND>(target.window);
     const std::wstring name = classOf(window);
     if (name != L"ConsoleWindowClass" && name != L"WineConsoleClass")
@@ -521,18 +521,9 @@ std::optional<bool> WindowsSystem::TypeIntoConsole(const fix::Target& target, st
     for (std::size_t i = 0; i < erase; ++i)
         for (const bool down : {true, false})
             records.push_back(keyRecord(down, VK_BACK, L'\b'));
-    for (const char32_t c : text) {
-        std::wstring units;
-        if (c < 0x10000) {
-            units += static_cast<wchar_t>(c);
-        } else {
-            units += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        for (const wchar_t unit : units)
-            for (const bool down : {true, false})
-                records.push_back(keyRecord(down, 0, unit));
-    }
+    for (const char16_t unit : units)
+        for (const bool down : {true, false})
+            records.push_back(keyRecord(down, 0, static_cast<wchar_t>(unit)));
     if (!attachToConsoleOf(window))
         return false;
     const Handle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,

@@ -44,7 +44,7 @@ class WindowsSystem : public fix::System {
     bool EditPaste(fix::Window edit) override;
     std::optional<std::uint64_t> Caret(const fix::Target& target) override;
     std::optional<bool> TypeIntoConsole(const fix::Target& target, std::size_t erase,
-                                        const std::u32string& text) override;
+                                        const std::u16string& units) override;
     void SwitchLayout(const fix::Target& target, bool toArabic) override;
 
   private:

@@ -171,7 +171,7 @@ class FakeSystem : public fix::System {
         return program.caretShown ? std::optional<std::uint64_t>(program.caret) : std::nullopt;
     }
     std::optional<bool> TypeIntoConsole(const Target&, std::size_t,
-                                        const std::u32string&) override {
+                                        const std::u16string&) override {
         return std::nullopt;
     }
     void SwitchLayout(const Target&, bool toArabic) override { switches.push_back(toArabic); }
