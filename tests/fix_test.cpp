@@ -526,6 +526,13 @@ TEST(KolvixFix, RunsAsTheUserAndSharpOnEveryScreen) {
 TEST_F(WithNotepad, TheMenusFixTakesTheWindowThatWasInFront) {
     typeLine(L"hgsghl");
     PressKeys({VK_CONTROL, 'A'});
+    // The menu is opened by a message, which overtakes the keys still queued for Notepad.
+    ASSERT_TRUE(eventually([&] {
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return start == 0 && end == 6;
+    }));
     // As the notification area tells of a click on the icon; Wine says nothing of the window in
     // front changing.
     PostMessageW(fixWindow, WM_APP + 1, 1, WM_RBUTTONUP);
