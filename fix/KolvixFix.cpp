@@ -29,6 +29,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         FixApp app(instance);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (app.TakesMessage(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

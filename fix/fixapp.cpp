@@ -19,19 +19,33 @@ enum Command : UINT {
     OpenKolvix,
     ExitCommand,
     FixWhatWasTyped,
+    ChooseKey,
     FirstKey = 200, // one item per key that can be chosen
 };
+constexpr UINT KeyWindowClosed = WM_APP + 2;
 
-struct Key {
-    const wchar_t* name;
-    UINT modifiers;
-    UINT key;
-};
-const Key Keys[] = {{L"Pause", 0, VK_PAUSE},
-                    {L"Scroll Lock", 0, VK_SCROLL},
-                    {L"Shift+Pause", MOD_SHIFT, VK_PAUSE},
-                    {L"Ctrl+Alt+Space", MOD_CONTROL | MOD_ALT, VK_SPACE}};
+// The menu's keys; any other is chosen in the key window.
+const FixKey Keys[] = {
+    {VK_PAUSE, 0}, {VK_SCROLL, 0}, {VK_PAUSE, MOD_SHIFT}, {VK_SPACE, MOD_CONTROL | MOD_ALT}};
 constexpr unsigned KeyCount = sizeof Keys / sizeof Keys[0];
+
+// Kept as the number of a menu's key, or as one of these bits with the key and its modifiers.
+constexpr DWORD OtherKey = 0x10000;
+FixKey keptKey() {
+    const DWORD kept = settings::Read(L"FixKey", 0);
+    if (kept & OtherKey) {
+        const FixKey key{kept & 0xFF, (kept >> 8) & (MOD_SHIFT | MOD_CONTROL | MOD_ALT | MOD_WIN)};
+        if (key.key)
+            return key;
+    }
+    return Keys[kept < KeyCount ? kept : 0];
+}
+bool keepKey(FixKey key) {
+    for (unsigned i = 0; i < KeyCount; ++i)
+        if (Keys[i] == key)
+            return settings::Write(L"FixKey", i);
+    return settings::Write(L"FixKey", OtherKey | key.modifiers << 8 | key.key);
+}
 
 // The dictionaries take some 40 MiB: let go of them when no fix came for a while.
 constexpr UINT ForgetTimer = 1;
@@ -71,15 +85,15 @@ FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
     ShowIcon();
     hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                             ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
-    const unsigned chosen = settings::Read(L"FixKey", 0);
+    const FixKey chosen = keptKey();
     // The first start says what to press and where to change it; a key that cannot be had says
     // so after it.
     if (!settings::Read(L"Introduced", 0) && settings::Write(L"Introduced", 1))
-        Say(std::wstring(L"Kolvix Fix is running: press ") +
-            Keys[chosen < KeyCount ? chosen : 0].name +
+        Say(L"Kolvix Fix is running: press " + KeyName(chosen) +
             L" to fix what you just typed, or a selection. Change the key in the menu of its "
             L"icon.");
-    RegisterKey(chosen < KeyCount ? chosen : 0);
+    if (!RegisterKey(chosen))
+        key_ = chosen; // named in the menu all the same
     WatchTyping(settings::Read(L"FixWhatWasTyped", 1) != 0);
 }
 
@@ -91,6 +105,7 @@ void FixApp::WatchTyping(bool on) {
 }
 
 FixApp::~FixApp() {
+    keyWindow_.reset();
     typing_.Stop();
     if (hook_)
         UnhookWinEvent(hook_);
@@ -144,6 +159,12 @@ LRESULT FixApp::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_COMMAND:
         Choose(LOWORD(w));
         return 0;
+    case KeyWindowClosed:
+        keyWindow_.reset();
+        // The key was let go while the window was open, for the box to see it.
+        if (!keyId_)
+            RegisterKey(key_);
+        return 0;
     case WM_RENDERFORMAT:
         system_->Render(static_cast<UINT>(w));
         return 0;
@@ -189,23 +210,48 @@ void FixApp::ShowIcon() {
     icon_ = std::make_unique<TrayIcon>(window_, instance_, L"MAINICON", TrayMessage, Title);
 }
 
-bool FixApp::RegisterKey(unsigned choice) {
-    const Key& key = Keys[choice];
-    const int id = keyId_ == 1 ? 2 : 1;
-    const bool registered = RegisterHotKey(window_, id, key.modifiers | MOD_NOREPEAT, key.key) ||
-                            RegisterHotKey(window_, id, key.modifiers, key.key);
-    if (!registered) {
-        Say(std::wstring(L"The key ") + key.name +
+bool FixApp::RegisterKey(FixKey key) {
+    if (!TryKey(key)) {
+        Say(L"The key " + KeyName(key) +
             L" is held by another program. Choose another key in the menu of the Kolvix Fix "
             L"icon; its \"Fix the selection\" still works.");
         return false;
     }
+    return true;
+}
+
+bool FixApp::TryKey(FixKey key) {
+    const int id = keyId_ == 1 ? 2 : 1;
+    const bool registered = RegisterHotKey(window_, id, key.modifiers | MOD_NOREPEAT, key.key) ||
+                            RegisterHotKey(window_, id, key.modifiers, key.key);
+    if (!registered)
+        return false;
     if (keyId_)
         UnregisterHotKey(window_, keyId_);
     keyId_ = id;
-    key_ = choice;
+    key_ = key;
     typing_.SetFixKey(key.key, key.modifiers);
     return true;
+}
+
+void FixApp::ShowKeyWindow() {
+    if (!keyWindow_) {
+        keyWindow_ = std::make_unique<KeyWindow>(
+            instance_, window_, key_,
+            [this](FixKey key) -> std::wstring {
+                if (!TryKey(key))
+                    return L"Another program holds " + KeyName(key) + L": choose another.";
+                if (!keepKey(key))
+                    return L"The key works, but it could not be kept for the next start: the "
+                           L"registry refused it.";
+                return {};
+            },
+            KeyWindowClosed);
+        // Held, the key would never reach the box.
+        if (keyId_ && UnregisterHotKey(window_, keyId_))
+            keyId_ = 0;
+    }
+    keyWindow_->Show();
 }
 
 void FixApp::ShowMenu() {
@@ -218,11 +264,19 @@ void FixApp::ShowMenu() {
         lastInFront_ = inFront;
 
     HMENU keys = CreatePopupMenu();
-    for (unsigned i = 0; i < KeyCount; ++i)
-        AppendMenuW(keys, MF_STRING | (i == key_ && keyId_ ? MF_CHECKED : 0), FirstKey + i,
-                    Keys[i].name);
+    bool listed = false;
+    for (unsigned i = 0; i < KeyCount; ++i) {
+        const bool chosen = Keys[i] == key_;
+        listed = listed || chosen;
+        AppendMenuW(keys, MF_STRING | (chosen && keyId_ ? MF_CHECKED : 0), FirstKey + i,
+                    KeyName(Keys[i]).c_str());
+    }
+    if (!listed)
+        AppendMenuW(keys, MF_STRING | (keyId_ ? MF_CHECKED : 0), ChooseKey, KeyName(key_).c_str());
+    AppendMenuW(keys, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(keys, MF_STRING, ChooseKey, L"&Other key...");
     HMENU menu = CreatePopupMenu();
-    const std::wstring fix = std::wstring(L"&Fix the selection\t") + Keys[key_].name;
+    const std::wstring fix = L"&Fix the selection\t" + KeyName(key_);
     AppendMenuW(menu, MF_STRING, FixSelection, fix.c_str());
     AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(keys), L"&Key");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -248,7 +302,7 @@ void FixApp::ShowMenu() {
 void FixApp::Choose(UINT command) {
     if (command >= FirstKey && command < FirstKey + KeyCount) {
         // Kept only once it works.
-        if (RegisterKey(command - FirstKey) && !settings::Write(L"FixKey", key_))
+        if (RegisterKey(Keys[command - FirstKey]) && !keepKey(key_))
             Say(L"The key works, but it could not be kept for the next start: the registry "
                 L"refused it.");
         return;
@@ -265,6 +319,9 @@ void FixApp::Choose(UINT command) {
         } else {
             Say(L"No window to fix: click into the program with the selection first.");
         }
+        break;
+    case ChooseKey:
+        ShowKeyWindow();
         break;
     case FixWhatWasTyped:
         WatchTyping(!typing_.On());

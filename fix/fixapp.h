@@ -3,6 +3,7 @@
 
 #include "dictionaries.h"
 #include "fixer.h"
+#include "keywindow.h"
 #include "trayicon.h"
 #include "typingwatch.h"
 #include "windowssystem.h"
@@ -15,6 +16,10 @@
 class FixApp {
   public:
     explicit FixApp(HINSTANCE instance);
+    // The key window's keys (Tab, Enter, Esc) are its own.
+    bool TakesMessage(MSG& message) const {
+        return keyWindow_ && IsDialogMessageW(keyWindow_->Window(), &message);
+    }
     ~FixApp();
     FixApp(const FixApp&) = delete;
     FixApp& operator=(const FixApp&) = delete;
@@ -30,8 +35,11 @@ class FixApp {
     void ShowIcon();
     void ShowMenu();
     void Choose(UINT command);
-    // Takes the key numbered `choice`; the one before stays until the new one is known to work.
-    bool RegisterKey(unsigned choice);
+    // Takes the key; the one before stays until the new one is known to work. TryKey does it
+    // quietly, RegisterKey says why it could not.
+    bool RegisterKey(FixKey key);
+    bool TryKey(FixKey key);
+    void ShowKeyWindow();
     // What a fix says: in a notification, and as the title of its window, where tests read it.
     void Say(const std::wstring& text);
     void Fix(HWND inFront);
@@ -46,8 +54,9 @@ class FixApp {
     HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<WindowsSystem> system_;
+    std::unique_ptr<KeyWindow> keyWindow_;
     std::unique_ptr<fix::Fixer> fixer_;
-    unsigned key_ = 0;
+    FixKey key_;
     int keyId_ = 0; // the hot key's id while one is registered
     bool exitAfterFix_ = false;
     std::unique_ptr<::Dictionaries> dictionaries_;

@@ -7,6 +7,9 @@
 #include "win/testing.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <atomic>
 #include <cstring>
@@ -305,6 +308,48 @@ TEST_F(WithNotepad, AnotherKeyCanBeChosenAndIsKept) {
     EXPECT_TRUE(eventually([&] {
         return MemoText(edit) == L"\u0627\u0644\u0633\u0644\u0627\u0645";
     })) << MemoText(edit);
+    forgetSettings();
+}
+
+TEST_F(WithNotepad, AnyKeyChosenInTheKeyWindowWorksAtOnceAndAfterARestart) {
+    PostMessageW(fixWindow, WM_COMMAND, 106, 0); // the menu's "Other key..."
+    HWND keys = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        keys = FindWindowW(L"#32770", L"Kolvix Fix: the key");
+        return keys && IsWindowVisible(keys) && GetForegroundWindow() == keys;
+    }));
+    const HWND box = FindWindowExW(keys, nullptr, L"msctls_hotkey32", nullptr);
+    ASSERT_NE(box, nullptr);
+    // Pause, the key in use, reaches the box: it is let go while the window is open.
+    PressKeys({VK_PAUSE});
+    EXPECT_TRUE(
+        eventually([&] { return LOBYTE(SendMessageW(box, HKM_GETHOTKEY, 0, 0)) == VK_PAUSE; }));
+    PressKeys({VK_CONTROL, VK_MENU, 'K'});
+    ASSERT_TRUE(eventually([&] {
+        return LOWORD(SendMessageW(box, HKM_GETHOTKEY, 0, 0)) ==
+               MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
+    }));
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(eventually([&] { return !IsWindowVisible(keys); }));
+
+    const std::wstring meant = L"\u0627\u0644\u0633\u0644\u0627\u0645";
+    const auto fixWith = [&](std::initializer_list<WORD> key) {
+        SetForegroundWindow(window);
+        EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == window; }));
+        SetWindowTextW(edit, L"");
+        typeLine(L"hgsghl");
+        PressKeys({VK_CONTROL, 'A'});
+        PressKeys(key);
+        return eventually([&] { return MemoText(edit) == meant; }, 3000);
+    };
+    EXPECT_FALSE(fixWith({VK_PAUSE})) << "the key before still fixes";
+    EXPECT_TRUE(fixWith({VK_CONTROL, VK_MENU, 'K'})) << titleOf(fixWindow);
+
+    PostMessageW(fixWindow, WM_COMMAND, 104, 0);
+    EXPECT_EQ(fix->WaitForExit(), 0u);
+    fix = std::make_unique<KolvixProcess>(BuiltProgram(L"..\\fix\\KolvixFix.exe"));
+    ASSERT_TRUE(eventually([&] { return (fixWindow = FindWindowW(L"KolvixFix", nullptr)); }));
+    EXPECT_TRUE(fixWith({VK_CONTROL, VK_MENU, 'K'})) << titleOf(fixWindow);
     forgetSettings();
 }
 

@@ -3,6 +3,7 @@
 //   kolvixctl demo TEXT     puts TEXT on the clipboard, presses ">" and then "Eng 2 Ara"
 //   kolvixctl close         closes the window
 //   kolvixctl fix-menu      opens the menu of KolvixFix's icon, at the mouse pointer
+//   kolvixctl fix-key-window opens the window in which KolvixFix's key is chosen
 //   kolvixctl fix-said      prints what KolvixFix said last (the title of its window)
 //   kolvixctl fix-unsay     clears that, so that the next thing said can be told apart
 //   kolvixctl notepad-text  prints the text in Notepad; fails when there is no Notepad
@@ -154,6 +155,11 @@ int wmain(int argc, wchar_t** argv) {
         // As the notification area tells of a right click on the icon.
         return fix && PostMessageW(fix, WM_APP + 1, 1, WM_RBUTTONUP) ? 0 : 1;
     }
+    if (command == L"fix-key-window") {
+        HWND fix = nullptr;
+        WaitFor([&] { return (fix = FindWindowW(L"KolvixFix", nullptr)) != nullptr; });
+        return fix && PostMessageW(fix, WM_COMMAND, 106, 0) ? 0 : 1; // "Other key..."
+    }
     const HWND window = findKolvix();
     if (!window) {
         std::fputs("kolvixctl: no Kolvix window\n", stderr);
@@ -175,7 +181,8 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-said | fix-unsay | "
+    std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-key-window | fix-said | "
+               "fix-unsay | "
                "notepad-text | notepad-click | console-line | password-box | password-length\n",
                stderr);
     return 2;
