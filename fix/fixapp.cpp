@@ -81,7 +81,9 @@ FixApp::FixApp(HINSTANCE instance) : instance_(instance) {
                                  std::to_string(GetLastError()) + ")");
     system_ = std::make_unique<WindowsSystem>(window_);
     fixer_ = std::make_unique<fix::Fixer>(
-        *system_, [this](const std::wstring& text) { return FixText(text, Dictionaries()); });
+        *system_, [this](const std::wstring& text) { return FixText(text, Dictionaries()); },
+        fix::Patience{},
+        [this](const fix::TypedKey& key, bool onArabic) { return layouts_.Typed(key, onArabic); });
     ShowIcon();
     hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                             ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
@@ -396,6 +398,8 @@ void FixApp::Fix(HWND inFront) {
     if (fixer_->Fixing())
         return;
     const fix::Target target = WindowsSystem::InFront(inFront);
+    if (typing_.On())
+        layouts_.Read();
     const fix::Outcome outcome = fixer_->Fix(target, settings::Read(L"SwitchLayout", 1) != 0,
                                              typing_.On() ? &typing_.Run() : nullptr);
     // Tests read the title; a notification is for what went wrong.

@@ -4,6 +4,7 @@
 #include "dictionaries.h"
 #include "fixer.h"
 #include "keywindow.h"
+#include "systemlayouts.h"
 #include "trayicon.h"
 #include "typingwatch.h"
 #include "windowssystem.h"
@@ -51,6 +52,7 @@ class FixApp {
     HWND window_ = nullptr;
     HWINEVENTHOOK hook_ = nullptr;
     TypingWatch typing_;
+    SystemLayouts layouts_;
     HWND lastInFront_ = nullptr; // the window in front before the icon's menu took it
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<WindowsSystem> system_;

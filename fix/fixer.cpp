@@ -18,6 +18,19 @@ constexpr std::uint16_t NoKey = 0xE8;
 
 const std::wstring NotChanged = L"Nothing was changed: ";
 
+// As UTF-16 units: beyond the first plane, a character is two.
+std::u16string utf16(const std::u32string& text) {
+    std::u16string units;
+    for (const char32_t c : text)
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    return units;
+}
+
 Outcome said(std::wstring text) {
     return {std::move(text), false};
 }
@@ -164,21 +177,26 @@ bool Fixer::PasteIntoEdit(const Target& target, const Selection& selection) {
     }
 }
 
-bool Fixer::Retype(const Target& target, std::size_t erase, const std::u32string& text) {
-    // As UTF-16 units: beyond the first plane, a character is two.
-    std::u16string units;
-    for (const char32_t c : text)
-        if (c < 0x10000) {
-            units += static_cast<char16_t>(c);
-        } else {
-            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    if (const std::optional<bool> typed = system_.TypeIntoConsole(target, erase, units))
-        return *typed;
+std::wstring Fixer::Retype(const Target& target, const std::u32string& standing,
+                           const std::u32string& text) {
+    const std::u16string units = utf16(text);
+    const std::wstring notTaken = NotChanged + L"the system did not take Kolvix Fix's keys.";
+    if (const std::optional<bool> typed = system_.TypeIntoConsole(target, standing.size(), units))
+        return *typed ? L"" : notTaken;
+    // An edit control is asked itself: quicker than keys, and what stands there is checked.
+    switch (system_.ReplaceInEdit(target, utf16(standing), units)) {
+    case System::Replaced::Done:
+        return L"";
+    case System::Replaced::NotAsTyped:
+        return NotChanged + L"the text before the caret is no longer what was typed.";
+    case System::Replaced::NoAnswer:
+        return NotChanged + L"the program in front does not answer.";
+    case System::Replaced::NotAnEdit:
+        break;
+    }
     constexpr std::uint16_t BackspaceKey = 0x08;
     std::vector<KeyEvent> events;
-    for (std::size_t i = 0; i < erase; ++i) {
+    for (std::size_t i = 0; i < standing.size(); ++i) {
         events.push_back({BackspaceKey, false});
         events.push_back({BackspaceKey, true});
     }
@@ -186,7 +204,7 @@ bool Fixer::Retype(const Target& target, std::size_t erase, const std::u32string
         events.push_back({0, false, unit});
         events.push_back({0, true, unit});
     }
-    return system_.Send(events) == events.size();
+    return system_.Send(events) == events.size() ? L"" : notTaken;
 }
 
 bool Fixer::JustFixed(const Target& target, const TypedRun& run) const {
@@ -201,17 +219,17 @@ Outcome Fixer::FixTyped(const Target& target, bool switchLayout, TypedRun& run) 
     if (JustFixed(target, run)) {
         const RunFix last = *lastRun_;
         lastRun_.reset();
-        if (!Retype(target, last.text.size(), last.typed))
-            return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
+        if (const std::wstring why = Retype(target, last.text, last.typed); !why.empty())
+            return said(why);
         if (switchLayout)
             system_.SwitchLayout(target, !last.toArabic);
         return {L"Put back as it was typed.", true};
     }
-    const std::optional<RunFix> fix = FixRun(run, convert_);
+    const std::optional<RunFix> fix = FixRun(run, convert_, read_);
     if (!fix)
         return said(L"What was just typed needs no change.");
-    if (!Retype(target, fix->erase, fix->text))
-        return said(NotChanged + L"the system did not take Kolvix Fix's keys.");
+    if (const std::wstring why = Retype(target, fix->typed, fix->text); !why.empty())
+        return said(why);
     run.Clear();
     lastRun_ = fix;
     lastRunWindow_ = target.window;

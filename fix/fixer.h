@@ -29,8 +29,10 @@ struct Patience {
 class Fixer {
   public:
     using Convert = std::function<FixedText(const std::wstring&)>;
-    Fixer(System& system, Convert convert, Patience patience = {})
-        : system_(system), convert_(std::move(convert)), patience_(patience) {}
+    // `read` tells what a key of a run types on each layout of the pair.
+    Fixer(System& system, Convert convert, Patience patience = {}, KeyReading read = TypedBy)
+        : system_(system), convert_(std::move(convert)), patience_(patience),
+          read_(std::move(read)) {}
 
     // With `switchLayout`, a fix that pasted asks the program in front for the layout of the
     // language it fixed towards, so that the next key types right. With a `run` of keys just
@@ -44,8 +46,10 @@ class Fixer {
 
   private:
     Outcome Run(const Target& target, bool switchLayout, TypedRun* run);
-    // Takes back `erase` characters and types `text` in their place.
-    bool Retype(const Target& target, std::size_t erase, const std::u32string& text);
+    // Takes back `standing`, the characters before the caret, and types `text` in their place;
+    // says why not, or nothing.
+    std::wstring Retype(const Target& target, const std::u32string& standing,
+                        const std::u32string& text);
     Outcome FixTyped(const Target& target, bool switchLayout, TypedRun& run);
     // Nothing has happened in `run` since a run fixed there: a second press puts it back.
     bool JustFixed(const Target& target, const TypedRun& run) const;
@@ -66,6 +70,7 @@ class Fixer {
     System& system_;
     Convert convert_;
     Patience patience_;
+    KeyReading read_;
     bool fixing_ = false;
     bool finished_ = false;
 

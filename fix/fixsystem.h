@@ -110,6 +110,11 @@ class System {
     // nothing when the window in front is no console.
     virtual std::optional<bool> TypeIntoConsole(const Target& target, std::size_t erase,
                                                 const std::u16string& units) = 0;
+    // Replaces `standing`, the text right before the caret of a plain edit control in front, by
+    // `text` through the control's own messages, as one step of its undo: no key at all.
+    enum class Replaced { NotAnEdit, Done, NotAsTyped, NoAnswer };
+    virtual Replaced ReplaceInEdit(const Target& target, const std::u16string& standing,
+                                   const std::u16string& text) = 0;
     // Asks the program in front to switch to the system's layout of Arabic or of English, where
     // the system has one.
     virtual void SwitchLayout(const Target& target, bool toArabic) = 0;

@@ -39,18 +39,25 @@ void TypedRun::Wipe() {
     window_ = 0;
 }
 
-std::u32string TypedBy(TypedKey key, bool onArabic) {
+std::u32string TypedBy(const TypedKey& key, bool onArabic) {
+    // Caps Lock shifts the US letters, and the Arabic ones on their keys.
+    char32_t english = key.english;
+    if (key.capsLock && english >= U'a' && english <= U'z')
+        english -= U'a' - U'A';
+    else if (key.capsLock && english >= U'A' && english <= U'Z')
+        english += U'a' - U'A';
     if (onArabic)
         for (const LayoutKey& layout : LayoutKeys)
-            if (layout.english == key.english)
+            if (layout.english == english)
                 return layout.arabic[1] ? std::u32string{layout.arabic[0], layout.arabic[1]}
                                         : std::u32string{layout.arabic[0]};
     // Keys that type the same on both layouts are not in the table.
-    return std::u32string{key.english};
+    return std::u32string{english};
 }
 
 std::optional<RunFix> FixRun(const TypedRun& run,
-                             const std::function<FixedText(const std::wstring&)>& convert) {
+                             const std::function<FixedText(const std::wstring&)>& convert,
+                             const KeyReading& read) {
     if (run.Size() == 0)
         return std::nullopt;
     // The text as typed, and where each key's characters start in it.
@@ -58,7 +65,7 @@ std::optional<RunFix> FixRun(const TypedRun& run,
     std::vector<std::size_t> starts;
     for (const TypedKey& key : run) {
         starts.push_back(typed.size());
-        typed += TypedBy(key, key.onArabic);
+        typed += read(key, key.onArabic);
     }
     const FixedText fixed = convert(std::wstring(typed.begin(), typed.end()));
     if (!fixed.changed)
@@ -76,9 +83,8 @@ std::optional<RunFix> FixRun(const TypedRun& run,
         --first;
     RunFix fix;
     fix.typed = typed.substr(starts[first]);
-    fix.erase = fix.typed.size();
     for (std::size_t i = first; i < run.Size(); ++i)
-        fix.text += TypedBy(keys[i], !keys[i].onArabic);
+        fix.text += read(keys[i], !keys[i].onArabic);
     fix.toArabic = !keys[run.Size() - 1].onArabic;
     return fix;
 }

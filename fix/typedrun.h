@@ -14,11 +14,14 @@
 
 namespace fix {
 
-// A key that typed a character: the key and its level, named by what the US layout types there,
-// and whether the Arabic layout was the one active.
+// A key that typed a character: the key and its Shift level, named by what the US layout types
+// there; whether Caps Lock was on, and which layout was active: the Arabic one or not, and the
+// system's own, where it is known (0 where not).
 struct TypedKey {
     char32_t english = 0;
     bool onArabic = false;
+    bool capsLock = false;
+    std::uintptr_t layout = 0;
 };
 
 class TypedRun {
@@ -57,19 +60,21 @@ class TypedRun {
     std::uint64_t events_ = 0;
 };
 
-// The characters a key types on one layout of the pair.
-std::u32string TypedBy(TypedKey key, bool onArabic);
+// The characters a key types on one layout of the pair, by the built-in US and Arabic tables.
+std::u32string TypedBy(const TypedKey& key, bool onArabic);
+// The same read by the layouts at hand: the system's where it has them.
+using KeyReading = std::function<std::u32string(const TypedKey& key, bool onArabic)>;
 
 struct RunFix {
-    std::size_t erase = 0; // characters to take back, as they stand
+    std::u32string typed;  // the characters as they stand, to take back and to put back
     std::u32string text;   // typed in their place
-    std::u32string typed;  // what they were, to put back
     bool toArabic = false; // the layout the run was meant for
 };
 
 // From the first word that the engine changes on: its keys read on the other layout. Nothing
 // when the run reads right as it stands.
 std::optional<RunFix> FixRun(const TypedRun& run,
-                             const std::function<FixedText(const std::wstring&)>& convert);
+                             const std::function<FixedText(const std::wstring&)>& convert,
+                             const KeyReading& read = TypedBy);
 
 } // namespace fix

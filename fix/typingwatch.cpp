@@ -1,27 +1,10 @@
 // The hooks see every key and click; the run keeps only what typed into the window in front.
 #include "typingwatch.h"
 
+#include "keypositions.h"
 #include "windowssystem.h"
 
 namespace {
-
-// What the US layout types on each key, by scan code, without and with Shift: a key of a run is
-// named by it, whatever layout was on.
-struct UsKey {
-    DWORD scanCode;
-    char normal, shifted;
-};
-constexpr UsKey UsKeys[] = {
-    {0x29, '`', '~'},  {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},
-    {0x06, '5', '%'},  {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},
-    {0x0B, '0', ')'},  {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},
-    {0x12, 'e', 'E'},  {0x13, 'r', 'R'},  {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'},
-    {0x17, 'i', 'I'},  {0x18, 'o', 'O'},  {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},
-    {0x2B, '\\', '|'}, {0x1E, 'a', 'A'},  {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'},
-    {0x22, 'g', 'G'},  {0x23, 'h', 'H'},  {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'},
-    {0x27, ';', ':'},  {0x28, '\'', '"'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'},  {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-    {0x34, '.', '>'},  {0x35, '/', '?'},  {0x39, ' ', ' '}};
 
 // Shift's bits first, then one for each other modifier key, left and right apart; 0 for a key
 // that is no modifier.
@@ -128,9 +111,9 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
         run_.Backspace(id);
         return;
     }
-    const UsKey* us = nullptr;
+    const KeyPosition* us = nullptr;
     if (!(key.flags & LLKHF_EXTENDED))
-        for (const UsKey& candidate : UsKeys)
+        for (const KeyPosition& candidate : KeyPositions)
             if (candidate.scanCode == key.scanCode)
                 us = &candidate;
     if (!us) {
@@ -141,15 +124,13 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
         run_.End();
         return;
     }
-    const bool letter = us->normal >= 'a' && us->normal <= 'z';
     const bool shift = (held_ & ShiftHeld) != 0;
-    const bool shifted = shift != (letter && capsLock_);
     if (window != threadOf_) {
         threadOf_ = window;
         thread_ = GetWindowThreadProcessId(window, nullptr);
     }
     const HKL layout = GetKeyboardLayout(thread_);
     const bool onArabic = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))) == LANG_ARABIC;
-    run_.Key(id,
-             fix::TypedKey{static_cast<char32_t>(shifted ? us->shifted : us->normal), onArabic});
+    run_.Key(id, fix::TypedKey{static_cast<char32_t>(shift ? us->shifted : us->normal), onArabic,
+                               capsLock_, reinterpret_cast<std::uintptr_t>(layout)});
 }

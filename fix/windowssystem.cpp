@@ -454,6 +454,42 @@ bool WindowsSystem::EditPaste(fix::Window edit) {
                                AnswerPatience, &result) != 0;
 }
 
+WindowsSystem::Replaced WindowsSystem::ReplaceInEdit(const fix::Target& target,
+                                                     const std::u16string& standing,
+                                                     const std::u16string& text) {
+    // Rich edits count a line's end differently from the text they give: keys for them.
+    const HWND edit = reinterpret_cast<HWND>(target.focus);
+    if (!target.standardEdit || classOf(edit) != L"Edit")
+        return Replaced::NotAnEdit;
+    const std::optional<fix::Selection> caret = EditSelection(target.focus);
+    if (!caret)
+        return Replaced::NoAnswer;
+    if (!caret->known) // past what its answer can say: keys then
+        return Replaced::NotAnEdit;
+    if (caret->start != caret->end || caret->end < standing.size())
+        return Replaced::NotAsTyped;
+    // The text up to the caret, no further: what stands right before it must be the run.
+    std::wstring before(caret->end + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXT, before.size(),
+                             reinterpret_cast<LPARAM>(before.data()), SMTO_ABORTIFHUNG,
+                             AnswerPatience, &copied))
+        return Replaced::NoAnswer;
+    if (copied != caret->end ||
+        before.compare(caret->end - standing.size(), standing.size(),
+                       reinterpret_cast<const wchar_t*>(standing.data()), standing.size()) != 0)
+        return Replaced::NotAsTyped;
+    const std::wstring replacement(text.begin(), text.end());
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(edit, EM_SETSEL, caret->end - standing.size(), caret->end,
+                               SMTO_ABORTIFHUNG, AnswerPatience, &ignored) &&
+                   SendMessageTimeoutW(edit, EM_REPLACESEL, TRUE,
+                                       reinterpret_cast<LPARAM>(replacement.c_str()),
+                                       SMTO_ABORTIFHUNG, AnswerPatience, &ignored)
+               ? Replaced::Done
+               : Replaced::NoAnswer;
+}
+
 std::optional<std::uint64_t> WindowsSystem::Caret(const fix::Target& target) {
     const DWORD thread = GetWindowThreadProcessId(reinterpret_cast<HWND>(target.window), nullptr);
     GUITHREADINFO gui{};

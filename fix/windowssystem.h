@@ -45,6 +45,8 @@ class WindowsSystem : public fix::System {
     std::optional<std::uint64_t> Caret(const fix::Target& target) override;
     std::optional<bool> TypeIntoConsole(const fix::Target& target, std::size_t erase,
                                         const std::u16string& units) override;
+    Replaced ReplaceInEdit(const fix::Target& target, const std::u16string& standing,
+                           const std::u16string& text) override;
     void SwitchLayout(const fix::Target& target, bool toArabic) override;
 
   private:

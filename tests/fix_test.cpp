@@ -2,6 +2,7 @@
 // with Notepad, as a person would use it.
 #include "fixtext.h"
 #include "keptclipboard.h"
+#include "systemlayouts.h"
 #include "typingwatch.h"
 #include "win/remote.h"
 #include "win/testing.h"
@@ -328,7 +329,9 @@ TEST_F(WithNotepad, AnyKeyChosenInTheKeyWindowWorksAtOnceAndAfterARestart) {
     ASSERT_TRUE(eventually([&] {
         return LOWORD(SendMessageW(box, HKM_GETHOTKEY, 0, 0)) ==
                MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
-    }));
+    })) << "the box holds "
+        << std::hex << SendMessageW(box, HKM_GETHOTKEY, 0, 0)
+        << (RegisterHotKey(nullptr, 99, MOD_CONTROL | MOD_ALT, 'K') ? "" : "; the key is held");
     PressKeys({VK_RETURN});
     ASSERT_TRUE(eventually([&] { return !IsWindowVisible(keys); }));
 
@@ -589,6 +592,27 @@ TEST_F(WithNotepad, TheMenusFixTakesTheWindowThatWasInFront) {
     PressKeys({VK_DOWN});
     PressKeys({VK_RETURN}); // "Fix the selection", the first item
     EXPECT_TRUE(eventually([&] { return MemoText(edit) == Salam; })) << titleOf(fixWindow);
+}
+
+// Wine has one layout per locale (run under 1256 and 1252), and its keys type what the X keyboard
+// types, the US one here: an English layout is read from the system, an Arabic one cannot be.
+TEST(SystemLayouts, TheSystemsOwnWhereItsKeysTypeItsLanguageElseTheBuiltInTables) {
+    SystemLayouts layouts;
+    layouts.Read();
+    HKL installed[64];
+    const int count = GetKeyboardLayoutList(64, installed);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const auto id = reinterpret_cast<std::uintptr_t>(installed[i]);
+        const bool arabic = PRIMARYLANGID(LOWORD(id)) == LANG_ARABIC;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(layouts.Reads(id), !arabic);
+        // Shift and Caps Lock as the layout has them; the Arabic side by the built-in table.
+        EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'@', arabic, false, id}, false) == U"@");
+        EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'h', arabic, true, id}, false) == U"H");
+        EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'h', arabic, false, id}, true) == U"\u0627");
+        EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'b', arabic, false, id}, true) == U"\u0644\u0627");
+    }
 }
 
 TEST(TypingWatch, TheFixKeyIsNotTypingButTheSameKeyWithoutItsModifiersIs) {

@@ -174,6 +174,21 @@ class FakeSystem : public fix::System {
                                         const std::u16string&) override {
         return std::nullopt;
     }
+    Replaced ReplaceInEdit(const Target& target, const std::u16string& standing,
+                           const std::u16string& text) override {
+        if (!target.standardEdit)
+            return Replaced::NotAnEdit;
+        if (!program.answers)
+            return Replaced::NoAnswer;
+        const std::wstring was(standing.begin(), standing.end());
+        if (program.start != program.end || program.start < was.size() ||
+            program.text.compare(program.start - was.size(), was.size(), was) != 0)
+            return Replaced::NotAsTyped;
+        program.text.replace(program.start - was.size(), was.size(),
+                             std::wstring(text.begin(), text.end()));
+        program.start = program.end = program.start - was.size() + text.size();
+        return Replaced::Done;
+    }
     void SwitchLayout(const Target&, bool toArabic) override { switches.push_back(toArabic); }
     std::vector<bool> switches; // the layouts asked for, true for Arabic
 
@@ -439,34 +454,33 @@ TEST(TypedRun, KeysInRunsOutFromTheFirstWrongWord) {
         const char* why;
         std::function<void(TypedRun&)> typing;
         std::optional<std::u32string> typed, fixed; // from the first wrong word on
-        std::size_t erase;
         bool toArabic;
     } cases[] = {
         {"the first words right stay",
          [](TypedRun& r) { typeKeys(r, U"I said ", false), typeKeys(r, U"hgsghl", false); },
-         U"hgsghl", Salam, 6, true},
+         U"hgsghl", Salam, true},
         {"Backspace takes the last key off",
          [](TypedRun& r) {
              typeKeys(r, U"hgx", false), r.Backspace(1), typeKeys(r, U"sghl", false);
          },
-         U"hgsghl", Salam, 6, true},
+         U"hgsghl", Salam, true},
         {"typed on the Arabic layout, and a lam-alef key types two characters",
          [](TypedRun& r) { typeKeys(r, U"hello bad", true); },
-         U"\u0627\u062B\u0645\u0645\u062E \u0644\u0627\u0634\u064A", U"hello bad", 10, false},
+         U"\u0627\u062B\u0645\u0645\u062E \u0644\u0627\u0634\u064A", U"hello bad", false},
         {"a run that reads right", [](TypedRun& r) { typeKeys(r, U"I said ", false); },
-         std::nullopt, std::nullopt, 0, false},
+         std::nullopt, std::nullopt, false},
         {"another window starts a new run",
          [](TypedRun& r) { typeKeys(r, U"hgsghl", false), typeKeys(r, U"ok", false, 2); },
-         std::nullopt, std::nullopt, 0, false},
+         std::nullopt, std::nullopt, false},
         {"a click, a navigation key or a shortcut ends it",
-         [](TypedRun& r) { typeKeys(r, U"hgsghl", false), r.End(); }, std::nullopt, std::nullopt, 0,
+         [](TypedRun& r) { typeKeys(r, U"hgsghl", false), r.End(); }, std::nullopt, std::nullopt,
          false},
         {"Backspace past the run's start ends it",
          [](TypedRun& r) {
              typeKeys(r, U"hg", false), r.Backspace(1), r.Backspace(1), r.Backspace(1),
                  typeKeys(r, U"sghl", false);
          },
-         std::nullopt, std::nullopt, 0, false},
+         std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -478,9 +492,37 @@ TEST(TypedRun, KeysInRunsOutFromTheFirstWrongWord) {
             continue;
         EXPECT_TRUE(fix->typed == *c.typed);
         EXPECT_TRUE(fix->text == *c.fixed);
-        EXPECT_EQ(fix->erase, c.erase);
         EXPECT_EQ(fix->toArabic, c.toArabic);
     }
+}
+
+TEST(TypedRun, ReadByTheLayoutsAtHand) {
+    // All of it mistyped, as the engine would say of a line it converts whole.
+    const auto allWrong = [](const std::wstring& text) {
+        return FixedText{L"#" + text, true, false};
+    };
+    // A UK keyboard's English layout: Shift+2 types a quote, Shift+' an at sign.
+    const fix::KeyReading uk = [](const fix::TypedKey& key, bool onArabic) {
+        if (!onArabic && key.english == U'@')
+            return std::u32string(U"\"");
+        if (!onArabic && key.english == U'"')
+            return std::u32string(U"@");
+        return fix::TypedBy(key, onArabic);
+    };
+    TypedRun run;
+    typeKeys(run, U"@hi@", true);
+    auto fix = fix::FixRun(run, allWrong, uk);
+    ASSERT_TRUE(fix);
+    EXPECT_TRUE(fix->text == U"\"hi\"");
+    EXPECT_TRUE(fix->typed == U"@\u0627\u0647@");
+    // Caps Lock shifts the letters on either side, as it did when they were typed.
+    run.End();
+    for (const char32_t key : std::u32string(U"hgsghl"))
+        run.Key(1, TypedKey{key, false, true});
+    fix = fix::FixRun(run, allWrong);
+    ASSERT_TRUE(fix);
+    EXPECT_TRUE(fix->typed == U"HGSGHL");
+    EXPECT_TRUE(fix->text == U"\u0623\u0644\u0623\u064D\u0644\u0623\u0623/");
 }
 
 TEST(TypedRun, KeepsNoMoreThanItsLengthAndWipesWhatEnds) {
@@ -505,17 +547,31 @@ TEST(TypedRun, TheKeyFixesWhatWasJustTypedAndASecondPressPutsItBack) {
     fix::Fixer fixer(system, mistypedWords);
     TypedRun run;
     typeKeys(run, U"I said hgsghl", false, other.window);
-    for (const Target& target : {other, Target{1, 2, 42, false, true, false}}) {
-        SCOPED_TRACE(target.terminal ? "a terminal" : "a program");
+    for (const Target& target : {other, Target{1, 2, 42, false, true, false}, edit}) {
+        SCOPED_TRACE(target.terminal       ? "a terminal"
+                     : target.standardEdit ? "an edit"
+                                           : "a program");
+        system.sent.clear();
         EXPECT_EQ(fixer.Fix(target, true, &run).said, L"Fixed.");
         EXPECT_EQ(system.program.text, L"I said \u0627\u0644\u0633\u0644\u0627\u0645");
         EXPECT_EQ(system.clipboard, L"old contents");
         EXPECT_EQ(fixer.Fix(target, true, &run).said, L"Put back as it was typed.");
         EXPECT_EQ(system.program.text, L"I said hgsghl");
         EXPECT_EQ(system.switches, (std::vector<bool>{true, false}));
+        // An edit control is asked itself: no key at all.
+        EXPECT_EQ(system.sent.empty(), target.standardEdit);
         system.switches.clear();
         typeKeys(run, U"I said hgsghl", false, other.window);
     }
+    // The text before an edit's caret changed unseen: nothing is taken back, nothing typed.
+    system.program.text = L"I said hgsghX";
+    system.sent.clear();
+    EXPECT_EQ(fixer.Fix(edit, true, &run).said,
+              L"Nothing was changed: the text before the caret is no longer what was typed.");
+    EXPECT_EQ(system.program.text, L"I said hgsghX");
+    EXPECT_TRUE(system.sent.empty());
+    system.program.text = L"I said hgsghl";
+    typeKeys(run, U"I said hgsghl", false, other.window);
     // Typed since the fix: the second press fixes anew instead of putting anything back.
     fixer.Fix(other, true, &run);
     typeKeys(run, U" ", false, other.window);
