@@ -61,9 +61,15 @@ bool SystemLayouts::ReadLayout(Layout& layout) {
 }
 
 void SystemLayouts::Read() {
-    layouts_.clear();
     HKL installed[64];
     const int count = GetKeyboardLayoutList(64, installed);
+    std::vector<std::uintptr_t> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(reinterpret_cast<std::uintptr_t>(installed[i]));
+    if (ids == installed_)
+        return;
+    installed_ = std::move(ids);
+    layouts_.clear();
     for (int i = 0; i < count; ++i) {
         const WORD language = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(installed[i])));
         if (language != LANG_ARABIC && language != LANG_ENGLISH)

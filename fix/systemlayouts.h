@@ -13,7 +13,7 @@
 
 class SystemLayouts {
   public:
-    // Reads the installed layouts again: one may have been added since.
+    // Reads the installed layouts again where the list of them changed since.
     void Read();
     // What the key types on the Arabic layout or the other: on the layout it was typed on, where
     // that is the side asked for, else on the side's first installed layout.
@@ -30,4 +30,5 @@ class SystemLayouts {
     };
     static bool ReadLayout(Layout& layout);
     std::vector<Layout> layouts_;
+    std::vector<std::uintptr_t> installed_; // as last read
 };
