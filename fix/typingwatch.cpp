@@ -44,6 +44,8 @@ bool TypingWatch::Start(HINSTANCE instance) {
         if (GetAsyncKeyState(key) & 0x8000)
             held_ |= modifierBit(static_cast<DWORD>(key));
     capsLock_ = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    // Where accessibility cannot be asked, a password edit control is still known by its style.
+    password_.Start();
     keyboard_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, instance, 0);
     mouse_ = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, instance, 0);
     if (keyboard_ && mouse_)
@@ -58,6 +60,7 @@ void TypingWatch::Stop() {
     if (mouse_)
         UnhookWindowsHookEx(mouse_);
     keyboard_ = mouse_ = nullptr;
+    password_.Stop();
     run_.End();
     if (watching_ == this)
         watching_ = nullptr;
@@ -120,7 +123,7 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
         run_.End(); // Enter, Tab, Delete, the arrows and the other keys that do not type
         return;
     }
-    if ((run_.Size() == 0 || run_.Window() != id) && typingAPassword(window)) {
+    if (password_.Now() || ((run_.Size() == 0 || run_.Window() != id) && typingAPassword(window))) {
         run_.End();
         return;
     }

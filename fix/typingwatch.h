@@ -2,6 +2,7 @@
 // that a fix with nothing selected retypes.
 #pragma once
 
+#include "passwordfocus.h"
 #include "typedrun.h"
 
 #include <windows.h>
@@ -35,6 +36,7 @@ class TypingWatch {
 
     static TypingWatch* watching_;
     HHOOK keyboard_ = nullptr, mouse_ = nullptr;
+    PasswordFocus password_;
     UINT fixKey_ = 0, fixModifiers_ = 0;
     fix::TypedRun run_;
     unsigned held_ = 0; // the modifier keys held, a bit each

@@ -232,28 +232,33 @@ def typed_in_console():
     return problems
 
 
-def password_field():
-    """Keys typed into a password field are not kept: the key finds nothing to fix there."""
+def password_field(box):
+    """Keys typed into a password field are not kept: the key finds nothing to fix there. An edit
+    control with the password style, and a field of a program's own that tells accessibility it
+    is protected, as a browser's password field does."""
     layout("us")
     processes = [subprocess.Popen(winerun + ["--cp", "1252", os.path.join(build, "fix",
-                                                                          "KolvixFix.exe")]),
-                 subprocess.Popen(winerun + [os.path.join(build, "tests", "kolvixctl.exe"),
-                                             "password-box"])]
+                                                                          "KolvixFix.exe")])]
     problems = []
     try:
-        if not eventually(lambda: ctl("fix-said") is not None and ctl("password-length") == "0"):
-            return ["KolvixFix and the password box did not start"]
+        # KolvixFix first, to see the field take the focus.
+        if not eventually(lambda: ctl("fix-said") is not None):
+            return ["KolvixFix did not start"]
+        processes.append(subprocess.Popen(
+            winerun + [os.path.join(build, "tests", "kolvixctl.exe"), box]))
+        if not eventually(lambda: ctl("password-length") == "0"):
+            return ["the password box did not start"]
         for key in "hgsghl":
             tap(key)
         if not eventually(lambda: ctl("password-length") == "6", 10):
             return ["typed, the field holds %r characters" % ctl("password-length")]
         ctl("fix-unsay")
         tap("Pause")
-        said = "Nothing was changed: nothing is selected, and nothing was just typed here."
-        if not eventually(lambda: ctl("fix-said") == said, 10):
+        if not eventually(lambda: (ctl("fix-said") or "").startswith("Nothing was changed"), 10):
             problems.append("after Pause, KolvixFix said %r" % ctl("fix-said"))
         if ctl("password-length") != "6":
-            problems.append("the field holds %r characters" % ctl("password-length"))
+            problems.append("the field took %r characters and Backspaces" %
+                            ctl("password-length"))
     finally:
         for program in ("kolvixctl.exe", "KolvixFix.exe"):
             subprocess.run(winerun + ["taskkill.exe", "/f", "/im", program],
@@ -302,7 +307,10 @@ try:
             (typed_run, "what was just typed, fixed with nothing selected and put back by a "
                         "second Pause"),
             (typed_in_console, "what was just typed at a cmd prompt, fixed and put back"),
-            (password_field, "nothing typed into a password field is kept or fixed"),
+            (lambda: password_field("password-box"),
+             "nothing typed into a password edit control is kept or fixed"),
+            (lambda: password_field("protected-box"),
+             "nothing typed into a field that accessibility calls protected is kept or fixed"),
             (with_manager, "with a clipboard manager, ten fixes in a row, each pasted and said "
                            "so")]:
         problems = check()

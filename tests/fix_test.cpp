@@ -2,6 +2,7 @@
 // with Notepad, as a person would use it.
 #include "fixtext.h"
 #include "keptclipboard.h"
+#include "passwordfocus.h"
 #include "systemlayouts.h"
 #include "typingwatch.h"
 #include "win/remote.h"
@@ -613,6 +614,22 @@ TEST(SystemLayouts, TheSystemsOwnWhereItsKeysTypeItsLanguageElseTheBuiltInTables
         EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'h', arabic, false, id}, true) == U"\u0627");
         EXPECT_TRUE(layouts.Typed(fix::TypedKey{U'b', arabic, false, id}, true) == U"\u0644\u0627");
     }
+}
+
+TEST(PasswordFocus, AFieldThatAccessibilityCallsProtectedIsKnownWhileItHasTheFocus) {
+    PasswordFocus password;
+    ASSERT_TRUE(password.Start());
+    {
+        // A field of a program's own, no edit control, as a browser's password field.
+        KolvixProcess box(BuiltProgram(L"kolvixctl.exe"), SW_SHOWNORMAL, L"protected-box");
+        EXPECT_TRUE(eventually([&] { return password.Now(); }));
+    }
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    KolvixProcess notepad(std::wstring(system) + L"\\notepad.exe");
+    EXPECT_TRUE(eventually([&] { return !password.Now(); }));
+    password.Stop();
+    EXPECT_FALSE(password.Now());
 }
 
 TEST(TypingWatch, TheFixKeyIsNotTypingButTheSameKeyWithoutItsModifiersIs) {

@@ -10,9 +10,14 @@
 //   kolvixctl notepad-click clicks into the middle of Notepad's text
 //   kolvixctl console-line  prints the line of cmd.exe's console where its cursor is
 //   kolvixctl password-box  shows a window with a password field, focused, until it is closed
-//   kolvixctl password-length  prints how many characters that field holds
+//   kolvixctl protected-box  the same with a field of its own, no edit control, that tells
+//                            accessibility it is protected, as a browser's password field does;
+//                            its title counts the characters and Backspaces it took
+//   kolvixctl password-length  prints that number, or how many characters the password field holds
 #include "remote.h"
 #include "testing.h"
+
+#include <oleacc.h>
 
 #include <tlhelp32.h>
 
@@ -70,6 +75,123 @@ LRESULT CALLBACK passwordBox(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_COMMAND && HIWORD(w) == EN_CHANGE)
         SetWindowTextW(window,
                        std::to_wstring(GetWindowTextLengthW(reinterpret_cast<HWND>(l))).c_str());
+    return DefWindowProcW(window, message, w, l);
+}
+
+// A field that is no edit control and says of itself only that it is a protected text.
+class ProtectedField : public IAccessible {
+  public:
+    explicit ProtectedField(HWND window) : window_(window) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; } // lives with the box
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        *parent = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
+        *child = nullptr;
+        return S_FALSE; // itself, a simple element
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT, BSTR* name) override {
+        *name = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* value) override {
+        *value = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override {
+        *text = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT, VARIANT* role) override {
+        role->vt = VT_I4;
+        role->lVal = ROLE_SYSTEM_TEXT;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT, VARIANT* state) override {
+        state->vt = VT_I4;
+        state->lVal = STATE_SYSTEM_PROTECTED | STATE_SYSTEM_FOCUSABLE |
+                      (GetFocus() == window_ ? STATE_SYSTEM_FOCUSED : 0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
+        *help = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR*, VARIANT, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* keys) override {
+        *keys = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+        focus->vt = VT_I4;
+        focus->lVal = CHILDID_SELF;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+        selection->vt = VT_EMPTY;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* action) override {
+        *action = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG*, LONG*, LONG*, LONG*, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG, VARIANT, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG, LONG, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+  private:
+    HWND window_;
+    ULONG references_ = 1;
+};
+
+unsigned protectedTaken = 0; // characters and Backspaces the protected field took
+
+LRESULT CALLBACK protectedField(HWND window, UINT message, WPARAM w, LPARAM l) {
+    static ProtectedField* accessible = nullptr;
+    if (message == WM_GETOBJECT && static_cast<LONG>(l) == OBJID_CLIENT) {
+        if (!accessible)
+            accessible = new ProtectedField(window);
+        return LresultFromObject(__uuidof(IAccessible), w, accessible);
+    }
+    if (message == WM_CHAR && (w >= 0x20 || w == VK_BACK)) {
+        SetWindowTextW(GetParent(window), std::to_wstring(++protectedTaken).c_str());
+        return 0;
+    }
+    if (message == WM_LBUTTONDOWN)
+        SetFocus(window);
     return DefWindowProcW(window, message, w, l);
 }
 
@@ -141,6 +263,34 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    if (command == L"protected-box") {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        WNDCLASSW boxClass{}, fieldClass{};
+        boxClass.lpfnWndProc = DefWindowProcW;
+        boxClass.hInstance = fieldClass.hInstance = GetModuleHandleW(nullptr);
+        boxClass.lpszClassName = L"KolvixPasswordBox";
+        fieldClass.lpfnWndProc = protectedField;
+        fieldClass.lpszClassName = L"KolvixProtectedField";
+        RegisterClassW(&boxClass);
+        RegisterClassW(&fieldClass);
+        HWND box = CreateWindowExW(0, L"KolvixPasswordBox", L"0", WS_OVERLAPPEDWINDOW, 300, 300,
+                                   300, 120, nullptr, nullptr, boxClass.hInstance, nullptr);
+        HWND field = CreateWindowExW(0, L"KolvixProtectedField", L"", WS_CHILD | WS_VISIBLE, 10, 10,
+                                     200, 24, box, nullptr, nullptr, nullptr);
+        ShowWindow(box, SW_SHOW);
+        WaitFor([&] {
+            SetForegroundWindow(box);
+            return GetForegroundWindow() == box;
+        });
+        SetFocus(field);
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, field, OBJID_CLIENT, CHILDID_SELF);
+        MSG message;
+        while (IsWindow(box) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return 0;
+    }
     if (command == L"password-length") {
         const HWND box = FindWindowW(L"KolvixPasswordBox", nullptr);
         if (box)
@@ -183,7 +333,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-key-window | fix-said | "
                "fix-unsay | "
-               "notepad-text | notepad-click | console-line | password-box | password-length\n",
+               "notepad-text | notepad-click | console-line | password-box | protected-box | "
+               "password-length\n",
                stderr);
     return 2;
 }

@@ -12,12 +12,13 @@ std::wstring BuiltProgram(const std::wstring& relativePath) {
     return self.substr(0, self.find_last_of(L"\\/") + 1) + relativePath;
 }
 
-KolvixProcess::KolvixProcess(const std::wstring& path, int showCommand) {
+KolvixProcess::KolvixProcess(const std::wstring& path, int showCommand,
+                             const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
-    std::wstring commandLine = L"\"" + path + L"\"";
+    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &info_))
         throw std::runtime_error("cannot start the program");

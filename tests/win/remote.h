@@ -11,7 +11,8 @@ std::wstring BuiltProgram(const std::wstring& relativePath);
 class KolvixProcess {
   public:
     // Starts the program with the given show command in its start-up information.
-    explicit KolvixProcess(const std::wstring& path, int showCommand = SW_SHOWNORMAL);
+    explicit KolvixProcess(const std::wstring& path, int showCommand = SW_SHOWNORMAL,
+                           const std::wstring& arguments = L"");
     ~KolvixProcess();
     KolvixProcess(const KolvixProcess&) = delete;
     KolvixProcess& operator=(const KolvixProcess&) = delete;
