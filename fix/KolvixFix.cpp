@@ -2,16 +2,55 @@
 // program in front, in place, through the clipboard, which it gives back as it was.
 #include "files.h"
 #include "fixapp.h"
+#include "settings.h"
 
 #include <windows.h>
+
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr wchar_t Title[] = L"Kolvix Fix";
 
+// The running one ends as its menu's Exit ends it, giving the clipboard back; waits for it, up
+// to a limit.
+int exitRunning() {
+    const HWND running = FindWindowW(L"KolvixFix", nullptr);
+    if (!running)
+        return 0;
+    DWORD id = 0;
+    GetWindowThreadProcessId(running, &id);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    PostMessageW(running, WM_COMMAND, FixApp::ExitCommand, 0);
+    const bool ended = !process || WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+    if (process)
+        CloseHandle(process);
+    return ended ? 0 : 1;
+}
+
+// What the installer asks, without a window: 0 when done.
+std::optional<int> installerCommand(std::wstring_view command) {
+    if (command == L"/exit") // before an upgrade replaces the files
+        return exitRunning();
+    if (command == L"/start-with-windows")
+        return settings::SetStartWithWindows(true) ? 0 : 1;
+    if (command == L"/uninstall" || command == L"/uninstall /forget-settings") {
+        const int ended = exitRunning();
+        if (settings::StartsWithWindows() && !settings::SetStartWithWindows(false))
+            return 1;
+        if (command != L"/uninstall" && !settings::Forget())
+            return 1;
+        return ended;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+    if (const std::optional<int> done = installerCommand(commandLine))
+        return *done;
     // One at a time: a second start says so and ends. A first one running as administrator
     // denies us its mutex: that is one running too.
     HANDLE once = CreateMutexW(nullptr, TRUE, L"Local\\KolvixFix");

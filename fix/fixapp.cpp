@@ -17,7 +17,7 @@ enum Command : UINT {
     SwitchLayout,
     StartWithWindows,
     OpenKolvix,
-    ExitCommand,
+    ExitItem = FixApp::ExitCommand,
     FixWhatWasTyped,
     ChooseKey,
     FirstKey = 200, // one item per key that can be chosen
@@ -290,7 +290,7 @@ void FixApp::ShowMenu() {
                 StartWithWindows, L"Start with &Windows");
     AppendMenuW(menu, MF_STRING, OpenKolvix, L"&Open Kolvix");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, ExitCommand, L"E&xit");
+    AppendMenuW(menu, MF_STRING, ExitItem, L"E&xit");
     SetMenuDefaultItem(menu, FixSelection, FALSE);
     POINT at;
     GetCursorPos(&at);
@@ -354,7 +354,7 @@ void FixApp::Choose(UINT command) {
         }
         break;
     }
-    case ExitCommand:
+    case ExitItem:
         // A fix under way finishes first: it has the clipboard to give back.
         if (fixer_->Fixing())
             exitAfterFix_ = true;

@@ -16,6 +16,9 @@
 
 class FixApp {
   public:
+    // The menu's Exit, as a WM_COMMAND; tests and "KolvixFix.exe /exit" send it too.
+    static constexpr UINT ExitCommand = 104;
+
     explicit FixApp(HINSTANCE instance);
     // The key window's keys (Tab, Enter, Esc) are its own.
     bool TakesMessage(MSG& message) const {

@@ -49,6 +49,11 @@ bool Write(const wchar_t* name, DWORD value) {
                           sizeof value) == ERROR_SUCCESS;
 }
 
+bool Forget() {
+    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 bool StartsWithWindows() {
     return RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValue, RRF_RT_REG_SZ, nullptr, nullptr,
                         nullptr) == ERROR_SUCCESS;
