@@ -43,6 +43,17 @@ printf '\xd9\x84\xd8\xa7 \xd8\xa7\xd8\xab\xd9\x85\xd9\x85\xd8\xae\n' >in.txt
 echo old >out.txt
 check "kolvix-convert.exe -o" sh -c \
     "tools/winerun --root '$root' cli/kolvix-convert.exe --to english -o out.txt in.txt && grep -qx 'b hello' out.txt && [ \$(ls out.txt* | wc -l) -eq 1 ]"
+# The installer, as a person starts Kolvix after it: from the Start menu's shortcut.
+menu="$root/prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+startFromShortcut() {
+    winerun msiexec /i Kolvix.msi /qn STARTKOLVIXFIX=0 || return 1
+    local target
+    target=$(winerun tests/kolvixctl.exe shortcut-target "$(winerun winepath -w "$menu/Kolvix.lnk" | tr -d '\r')") || return 1
+    winerun "$target" &
+    winerun tests/kolvixctl.exe wait && winerun tests/kolvixctl.exe close
+}
+check "the 32-bit installer installs quietly, and Kolvix starts from its Start menu shortcut" \
+    startFromShortcut
 check "a screenshot of the window after converting a greeting" \
     tools/screenshot . "$KOLVIX_OUT/window.png" 'hgsghl ugd;l'
 

@@ -19,6 +19,7 @@ for program in keymap_test convert_test WindowTest e2e_test fix_test fixer_test 
     cp "$win32/tests/$program.exe" "$job/in/tests/"
 done
 cp "$here/tools/winerun" "$here/tools/screenshot" "$job/in/tools/"
+"$here/tools/make-msi" "$win32" "$job/in/Kolvix.msi"
 
 start=$(date +%s)
 status=0

@@ -14,7 +14,7 @@ packages=(
   xvfb xauth x11-utils x11-xkb-utils python3-xlib imagemagick
   xkb-data x11proto-dev help2man locales time
   pkg-config libhunspell-dev hunspell hunspell-en-us hunspell-en-gb hunspell-ar
-  patch xz-utils
+  patch xz-utils msitools wixl faketime python3-jsonschema python3-yaml
   mmdebstrap qemu-system-x86 e2fsprogs
 )
 

@@ -14,10 +14,12 @@
 //                            accessibility it is protected, as a browser's password field does;
 //                            its title counts the characters and Backspaces it took
 //   kolvixctl password-length  prints that number, or how many characters the password field holds
+//   kolvixctl shortcut-target LNK  prints the program a shortcut (.lnk file) starts
 #include "remote.h"
 #include "testing.h"
 
 #include <oleacc.h>
+#include <shlobj.h>
 
 #include <tlhelp32.h>
 
@@ -291,6 +293,26 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    if (command == L"shortcut-target" && argc > 2) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        IShellLinkW* link = nullptr;
+        IPersistFile* file = nullptr;
+        wchar_t target[MAX_PATH] = {};
+        const bool read =
+            SUCCEEDED(CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER,
+                                       __uuidof(IShellLinkW), reinterpret_cast<void**>(&link))) &&
+            SUCCEEDED(
+                link->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(&file))) &&
+            SUCCEEDED(file->Load(argv[2], STGM_READ)) &&
+            SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) && target[0];
+        if (file)
+            file->Release();
+        if (link)
+            link->Release();
+        if (read)
+            printUtf8(target);
+        return read ? 0 : 1;
+    }
     if (command == L"password-length") {
         const HWND box = FindWindowW(L"KolvixPasswordBox", nullptr);
         if (box)
@@ -332,9 +354,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     std::fputs("usage: kolvixctl wait | demo TEXT | close | fix-menu | fix-key-window | fix-said | "
-               "fix-unsay | "
-               "notepad-text | notepad-click | console-line | password-box | protected-box | "
-               "password-length\n",
+               "fix-unsay | notepad-text | notepad-click | console-line | password-box | "
+               "protected-box | password-length | shortcut-target LNK\n",
                stderr);
     return 2;
 }
