@@ -3,6 +3,7 @@
 #include "files.h"
 #include "fixapp.h"
 #include "settings.h"
+#include "userpath.h"
 
 #include <windows.h>
 
@@ -35,9 +36,15 @@ std::optional<int> installerCommand(std::wstring_view command) {
         return exitRunning();
     if (command == L"/start-with-windows")
         return settings::SetStartWithWindows(true) ? 0 : 1;
+    // kolvix-convert.exe on the user's PATH; remembered, for an upgrade to keep it so.
+    if (command == L"/add-to-path")
+        return userpath::Add(Wide(ProgramFolder())) && settings::Write(L"OnPath", 1) ? 0 : 1;
     if (command == L"/uninstall" || command == L"/uninstall /forget-settings") {
         const int ended = exitRunning();
         if (settings::StartsWithWindows() && !settings::SetStartWithWindows(false))
+            return 1;
+        if (settings::Read(L"OnPath", 0) &&
+            (!userpath::Remove(Wide(ProgramFolder())) || !settings::Write(L"OnPath", 0)))
             return 1;
         if (command != L"/uninstall" && !settings::Forget())
             return 1;

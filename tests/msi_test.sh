@@ -90,11 +90,17 @@ check "uninstalled: no entry left" test -z "$(entries)"
 check "uninstalled: no Run value left" test -z "$(value "$run" "Kolvix Fix")"
 check "uninstalled: the settings kept, as asked by default" test "$(value 'HKCU\Software\Kolvix' FixKey)" = 0x1
 
-# Without starting with Windows, and an uninstall told to take the settings too.
-w msiexec /i "Z:${work//\//\\}\\Kolvix-$version.msi" /qn STARTWITHWINDOWS=0 STARTKOLVIXFIX=0
+# Without starting with Windows, with kolvix-convert on PATH, an other entry of it kept; and an
+# uninstall told to take the settings too.
+w reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d '%USERPROFILE%\bin' /f >/dev/null
+w msiexec /i "Z:${work//\//\\}\\Kolvix-$version.msi" /qn STARTWITHWINDOWS=0 STARTKOLVIXFIX=0 ADDTOPATH=1
 check "installed with STARTWITHWINDOWS=0: no Run value" test -z "$(value "$run" "Kolvix Fix")"
+check "installed with ADDTOPATH=1: its folder on the user's PATH, after what was there" \
+    test "$(value 'HKCU\Environment' Path)" = "%USERPROFILE%\bin;$installed"
 entry=$(entries)
 w msiexec /x "${entry##*\\}" /qn KEEPSETTINGS=0
+check "uninstalled: the user's PATH as it was" test "$(value 'HKCU\Environment' Path)" = '%USERPROFILE%\bin'
+w reg delete 'HKCU\Environment' /v Path /f >/dev/null
 check "uninstalled with KEEPSETTINGS=0: no settings left" eval '! w reg query "HKCU\\Software\\Kolvix"'
 wait
 [ $failures -eq 0 ]
