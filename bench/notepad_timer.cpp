@@ -4,6 +4,7 @@
 // The run itself is typed before, with real keys: the fix ignores injected ones.
 #include "clock.h"
 #include "win/remote.h"
+#include "win/testing.h"
 
 #include <cstdio>
 #include <string>
@@ -23,14 +24,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<INPUT> keys;
     if (how == L"type") {
         SetWindowTextW(edit, L"");
-        for (const wchar_t unit : text)
-            for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-                INPUT key{};
-                key.type = INPUT_KEYBOARD;
-                key.ki.wScan = unit;
-                key.ki.dwFlags = KEYEVENTF_UNICODE | up;
-                keys.push_back(key);
-            }
+        keys = UnicodeKeys(text);
     }
     const double start = Seconds();
     if (how == L"fix")

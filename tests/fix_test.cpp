@@ -143,15 +143,7 @@ namespace {
 
 // Characters as a keyboard gives them, whatever the layout.
 void type(const std::wstring& text) {
-    std::vector<INPUT> inputs;
-    for (const wchar_t unit : text)
-        for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wScan = unit;
-            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
-            inputs.push_back(input);
-        }
+    std::vector<INPUT> inputs = UnicodeKeys(text);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

@@ -24,6 +24,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -197,6 +198,24 @@ LRESULT CALLBACK protectedField(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcW(window, message, w, l);
 }
 
+// A test box in front, its field focused, until it is closed.
+int runBox(
+    HWND box, HWND field, const std::function<void()>& focused = [] {}) {
+    ShowWindow(box, SW_SHOW);
+    WaitFor([&] {
+        SetForegroundWindow(box);
+        return GetForegroundWindow() == box;
+    });
+    SetFocus(field);
+    focused();
+    MSG message;
+    while (IsWindow(box) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
 HWND findKolvix() {
     HWND window = nullptr;
     WaitFor([&] {
@@ -252,18 +271,7 @@ int wmain(int argc, wchar_t** argv) {
                                    300, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
         HWND field = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 10, 10,
                                      200, 24, box, nullptr, nullptr, nullptr);
-        ShowWindow(box, SW_SHOW);
-        WaitFor([&] {
-            SetForegroundWindow(box);
-            return GetForegroundWindow() == box;
-        });
-        SetFocus(field);
-        MSG message;
-        while (IsWindow(box) && GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return 0;
+        return runBox(box, field);
     }
     if (command == L"protected-box") {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -279,19 +287,10 @@ int wmain(int argc, wchar_t** argv) {
                                    300, 120, nullptr, nullptr, boxClass.hInstance, nullptr);
         HWND field = CreateWindowExW(0, L"KolvixProtectedField", L"", WS_CHILD | WS_VISIBLE, 10, 10,
                                      200, 24, box, nullptr, nullptr, nullptr);
-        ShowWindow(box, SW_SHOW);
-        WaitFor([&] {
-            SetForegroundWindow(box);
-            return GetForegroundWindow() == box;
+        // As a browser tells of the focus inside its own window.
+        return runBox(box, field, [field] {
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, field, OBJID_CLIENT, CHILDID_SELF);
         });
-        SetFocus(field);
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, field, OBJID_CLIENT, CHILDID_SELF);
-        MSG message;
-        while (IsWindow(box) && GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return 0;
     }
     if (command == L"shortcut-target" && argc > 2) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -82,6 +82,19 @@ void BoxCloser::Watch() {
     }
 }
 
+std::vector<INPUT> UnicodeKeys(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (const wchar_t unit : text)
+        for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    return inputs;
+}
+
 void PressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {

@@ -13,6 +13,8 @@
 std::wstring WindowText(HWND window);
 // Presses the keys in order and lets them go in reverse, as one input: {VK_CONTROL, 'A'}.
 void PressKeys(std::initializer_list<WORD> keys);
+// Characters as a keyboard gives them, whatever the layout: each one's key down and up.
+std::vector<INPUT> UnicodeKeys(const std::wstring& text);
 std::wstring ClassNameOf(HWND window);
 // A child's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND child);
