@@ -1,4 +1,5 @@
-// Each layout read once per fix: some fifty keys in four states, a fraction of a millisecond.
+// Each layout read when the list of them changes: some fifty keys in four states, well under a
+// millisecond.
 #include "systemlayouts.h"
 
 #include "keypositions.h"
