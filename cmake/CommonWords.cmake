@@ -1,7 +1,7 @@
-# The common and the frequent words of each language are data (cli/words/*.txt), read into a
+# The common and the frequent words of each language are data (engine/words/*.txt), read into a
 # header of `target` when the build is configured, and again whenever they change.
 function(kolvix_common_words target)
-    set(words ${CMAKE_SOURCE_DIR}/cli/words)
+    set(words ${CMAKE_SOURCE_DIR}/engine/words)
     file(READ ${words}/common-english.txt KOLVIX_COMMON_ENGLISH)
     file(READ ${words}/common-arabic.txt KOLVIX_COMMON_ARABIC)
     file(READ ${words}/frequent-english.txt KOLVIX_FREQUENT_ENGLISH)

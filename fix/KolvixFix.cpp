@@ -1,7 +1,7 @@
 // KolvixFix: an icon in the notification area and one key that fixes the selection in the
 // program in front, in place, through the clipboard, which it gives back as it was.
-#include "files.h"
 #include "fixapp.h"
+#include "paths.h"
 #include "settings.h"
 #include "userpath.h"
 

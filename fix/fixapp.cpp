@@ -1,7 +1,7 @@
 // The window that owns the icon, the key and what a fix puts on the clipboard.
 #include "fixapp.h"
 
-#include "files.h"
+#include "paths.h"
 #include "settings.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // The registry, read and written only for the current user.
 #include "settings.h"
 
-#include "files.h"
+#include "paths.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // What the code knows of the two languages and their layouts beyond the generated key table
-// and the lists of common words (cli/words): the one file to change, with those, for another
+// and the lists of common words (engine/words): the one file to change, with those, for another
 // pair (keymap/README.md).
 #pragma once
 

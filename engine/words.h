@@ -107,7 +107,9 @@ class WordConverter {
     static constexpr std::size_t ShortestArabicWord = 3;
     static constexpr std::size_t SlashPlaces = 64; // the bits of Token::slashKeys
 
-    struct Found;
+    struct Found {
+        bool word = false, common = false;
+    };
     double ArabicLook(const std::string& core);
     Found English(const std::string& core);
     Found Arabic(const std::string& core);

@@ -2,8 +2,8 @@
 // folder beside the program), or where DICPATH says.
 #include "dictionaries.h"
 
-#include "files.h"
 #include "language.h"
+#include "paths.h"
 
 #include <hunspell/hunspell.h>
 #ifdef _WIN32
