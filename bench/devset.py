@@ -9,6 +9,7 @@ informal ones. The two Debian packages are downloaded, not installed, into a wor
 import gettext
 import glob
 import importlib.util
+import json
 import os
 import random
 import re
@@ -75,6 +76,27 @@ def catalog_pairs(paths):
     return sorted(pairs)
 
 
+def json_pairs(paths):
+    """(English original, Arabic translation) pairs of one line each from MediaWiki's message
+    files: each ar.json beside its en.json."""
+    pairs = set()
+    for path in paths:
+        try:
+            arabic = json.load(open(path, encoding="utf-8"))
+            english = json.load(open(os.path.join(os.path.dirname(path), "en.json"),
+                                     encoding="utf-8"))
+        except (OSError, ValueError):
+            continue
+        for key, translation in arabic.items():
+            original = english.get(key)
+            if key.startswith("@") or not isinstance(translation, str) or \
+                    not isinstance(original, str) or not translation or not original:
+                continue
+            if "\n" not in original + translation:
+                pairs.add((original, translation))
+    return sorted(pairs)
+
+
 def corpus():
     """This machine's Arabic catalogs, as pairs."""
     return catalog_pairs(glob.glob("/usr/share/locale/ar/LC_MESSAGES/*.mo"))
@@ -125,10 +147,23 @@ def sources(work):
         pairs = catalog_pairs(glob.glob(os.path.join(office, "usr/lib/libreoffice/program/"
                                                      "resource/ar/LC_MESSAGES/*.mo")))
         found["LibreOffice"] = {"arabic": [a for _, a in pairs], "english": [e for e, _ in pairs]}
+    # Messages of web programs: placeholders in braces ({{PLURAL:$1|...}}, %(name)s, {{ name }}),
+    # markup (<kbd>, <code>) and names inside Arabic sentences.
+    wiki = fetched("mediawiki", work)
+    if wiki:
+        pairs = json_pairs(glob.glob(os.path.join(wiki, "usr/share/mediawiki/**/ar.json"),
+                                     recursive=True))
+        found["MediaWiki"] = {"arabic": [a for _, a in pairs], "english": [e for e, _ in pairs]}
+    django = fetched("python3-django", work)
+    if django:
+        pairs = catalog_pairs(glob.glob(os.path.join(django, "usr/lib/python3/dist-packages/"
+                                                     "django/**/ar/LC_MESSAGES/*.mo"),
+                                        recursive=True))
+        found["Django"] = {"arabic": [a for _, a in pairs], "english": [e for e, _ in pairs]}
     fortunes = fetched("fortunes", work)
     if fortunes:
         found["fortunes"] = {"arabic": [], "english": fortune_lines(fortunes)}
-    for name in ("LibreOffice", "fortunes"):
+    for name in ("LibreOffice", "MediaWiki", "Django", "fortunes"):
         if name not in found:
             print("development set: %s left out, apt could not download it" % name)
     return found
