@@ -155,11 +155,16 @@ char* convertMarks(std::string_view text, LayoutDirection way, bool placeholder,
     }
     std::string other;
     for (std::size_t i = 0; i < text.size();) {
-        // Braces after a percent sign are the placeholder's ("%{link}"); alone, they may be a
-        // tag's angle brackets typed on the English layout ("{book}" is "<book>").
-        std::size_t own = !placeholder                             ? 0
-                          : i > 0 && text.substr(i - 1, 2) == "%{" ? bracesLength(text, i)
-                                                                   : printfLength(text, i);
+        // Braces after a percent sign are the placeholder's ("%{link}"), and so are those only
+        // placeholders write ("{{name}}"); one pair alone may be a tag's angle brackets typed on
+        // the English layout ("{book}" is "<book>").
+        std::size_t own = 0;
+        if (text.substr(i, 2) == "{{" || text.substr(i, 2) == "}}")
+            own = 2; // a template's, never "<<" and ">>"
+        else if (placeholder && i > 0 && text.substr(i - 1, 2) == "%{")
+            own = bracesLength(text, i);
+        else if (placeholder && !(own = placeholderBracesLength(text, i)))
+            own = printfLength(text, i);
         if (own && i + own > closing) // "%NUMBERING%M": the M is the quote
             own = 0;
         const Decoded d = DecodeUtf8(text, i);

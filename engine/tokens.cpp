@@ -101,6 +101,68 @@ bool isTag(std::string_view token) {
            });
 }
 
+namespace {
+
+// The length of a markup tag at `at` ("<b>", "</kbd>", "<br/>"), perhaps after an opening
+// parenthesis, or 0.
+std::size_t tagLength(std::string_view run, std::size_t at) {
+    constexpr std::size_t LongestTag = 32;
+    const std::size_t open = run[at] == '(';
+    if (at + open >= run.size() || run[at + open] != '<')
+        return 0;
+    const std::size_t close = run.substr(at + open, LongestTag).find('>');
+    return close != std::string_view::npos && isTag(run.substr(at, open + close + 1))
+               ? open + close + 1
+               : 0;
+}
+
+// ASCII that is neither a letter nor a digit, and no bar or tag's start: of the marks around a
+// tag.
+bool isMarkByte(char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) &&
+           c != '|' && c != '<' && c != '$' && c != '{';
+}
+
+} // namespace
+
+Piece firstPiece(std::string_view run, std::size_t from) {
+    if (run[from] == '|')
+        return {from + 1, true};
+    // The marks before a tag go with it, and so do those after it: "</kbd>," is no comma of its
+    // own, and "}}</code>" no braces.
+    bool letters = false; // since `from`
+    for (std::size_t i = from; i < run.size(); ++i) {
+        // A template's braces ("{{PLURAL:$1|page|pages}}") are as much its own as a tag.
+        const std::string_view two = run.substr(i, 2);
+        const std::size_t braces = two == "{{" || two == "}}" ? 2 : 0;
+        if (std::size_t end = i + (braces ? braces : tagLength(run, i)); end > i) {
+            if (letters)
+                return {i, false};
+            while (end < run.size() && isMarkByte(run[end]) && !tagLength(run, end))
+                ++end;
+            return {end, true};
+        }
+        // A bar between alternatives ("one|two", "$1|{{"); one at the end is a mark of the word.
+        if (run[i] == '|' && i > from && i + 1 < run.size() && !isMarkByte(run[i + 1]))
+            return {i, false};
+        letters = letters || !isMarkByte(run[i]);
+    }
+    return {run.size(), false};
+}
+
+CodeTag codeTag(std::string_view tag) {
+    tag.remove_prefix(std::min(tag.find('<'), tag.size()));
+    const std::size_t closes = tag.starts_with("</") ? 1 : 0;
+    const std::size_t end = tag.find('>');
+    if (!tag.starts_with('<') || end == std::string_view::npos || end < 2 + closes)
+        return CodeTag::None;
+    const std::string_view name = tag.substr(1 + closes, end - 1 - closes);
+    for (const std::string_view code : {"code", "kbd", "var", "samp", "tt", "pre", "nowiki"})
+        if (name == code)
+            return closes ? CodeTag::Closes : CodeTag::Opens;
+    return CodeTag::None;
+}
+
 bool isEscape(std::string_view token) {
     while (!token.empty() && isFormatMark(DecodeUtf8(token, 0).code))
         token.remove_prefix(DecodeUtf8(token, 0).length);
@@ -152,6 +214,18 @@ std::size_t bracesLength(std::string_view token, std::size_t at) {
         token[k + twice] != '}')
         return 0;
     return k + 1 + twice - at;
+}
+
+std::size_t placeholderBracesLength(std::string_view token, std::size_t at) {
+    if (token[at] == '$') {
+        const std::size_t braces = at + 1 < token.size() ? bracesLength(token, at + 1) : 0;
+        return braces ? 1 + braces : 0;
+    }
+    const std::size_t length = bracesLength(token, at);
+    if (length > 2 && token[at + 1] == '{')
+        return length;
+    const std::string_view inside = token.substr(at + 1, length > 2 ? length - 2 : 0);
+    return !inside.empty() && std::all_of(inside.begin(), inside.end(), isDigit) ? length : 0;
 }
 
 bool isPlaceholder(std::string_view token) {

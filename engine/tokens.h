@@ -58,6 +58,21 @@ bool isAddress(std::string_view token);
 // "<b>", "</tags>", "<image/>", "(<book>". Its keys read as no Arabic (",tags.").
 bool isTag(std::string_view token);
 
+// The first piece of a run of characters between spaces, from `from`: a markup tag glued to a
+// word ("<kbd>Ctrl</kbd>") with the marks around it, and each bar between alternatives
+// ("one|two|$1"), are pieces of their own (`markup`), so that the words among them are weighed
+// alone.
+struct Piece {
+    std::size_t end = 0;
+    bool markup = false;
+};
+Piece firstPiece(std::string_view run, std::size_t from);
+
+// Whether a piece is a tag that opens or closes code or keys ("<code>", "</kbd>", "<var>"): what
+// they hold is typed as it stands.
+enum class CodeTag { None, Opens, Closes };
+CodeTag codeTag(std::string_view tag);
+
 // A backslash and letters, perhaps after the invisible marks: an escape of a pattern or a
 // string ("\\p", "\\n") or a command of TeX, typed as it stands on either layout.
 bool isEscape(std::string_view token);
@@ -76,6 +91,11 @@ std::size_t printfLength(std::string_view token, std::size_t at);
 
 // The length of braces round a name at `at` ("{0}", "{name}", "{{name}}"), or 0.
 std::size_t bracesLength(std::string_view token, std::size_t at);
+
+// The length of braces at `at` that only a placeholder writes ("{{name}}", "{0}", "${name}"), or
+// 0: typed as they stand in any line. One pair round a name may be a tag's angle brackets typed
+// on the English layout ("{book}" is "<book>").
+std::size_t placeholderBracesLength(std::string_view token, std::size_t at);
 
 // A placeholder of a program's messages: %s, %lu, %1$d, %Y, $name$, $(ARG1), #name#, &lt;,
 // &#160;.

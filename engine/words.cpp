@@ -235,7 +235,7 @@ bool WordConverter::GoWithTheLine(std::string_view line) {
             continue;
         if (token.kind == Kind::Word)
             ++wordsIn[arabic(token)], englishWords += !arabic(token);
-        else if (token.kind == Kind::Fixed && token.letters && !token.placeholder)
+        else if (token.kind == Kind::Fixed && token.letters && !token.placeholder && !token.markup)
             ++wordsIn[0];
     }
     for (Token& token : tokens_) {
@@ -364,7 +364,7 @@ bool WordConverter::TypedRightAfterAll(const Token& token, std::string_view line
 char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirection> lineWay,
                              char* to) {
     tokens_.clear();
-    bool anyHalves = false, anyLooksArabic = false, leftToRight = false;
+    bool anyHalves = false, anyLooksArabic = false, leftToRight = false, insideCode = false;
     for (std::size_t i = 0; i < line.size();) {
         if (const std::size_t space = spaceAt(line, i)) {
             i += space;
@@ -375,16 +375,27 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         while (i < line.size() &&
                (spaceStarts[static_cast<unsigned char>(line[i])] == 0 || !spaceAt(line, i)))
             ++i;
-        Token& token = tokens_.emplace_back(); // weighed in its place, not moved there
-        token.begin = begin;
-        token.end = i;
-        Classify(line, token);
-        // ASCII inside a left-to-right embedding was typed so on purpose, as where it opens.
-        if (leftToRight && token.kind == Kind::Word && token.way == LayoutDirection::ToArabic)
-            token.kind = Kind::Fixed;
-        leftToRight = token.opensLeftToRight || (leftToRight && !token.endsEmbedding);
-        anyHalves = anyHalves || token.halves;
-        anyLooksArabic = anyLooksArabic || token.looksArabic;
+        const std::string_view run = line.substr(begin, i - begin);
+        const bool pieces = run.find_first_of("<|") != std::string_view::npos;
+        for (std::size_t at = 0; at < run.size();) {
+            const Piece piece = pieces ? firstPiece(run, at) : Piece{run.size(), false};
+            Token& token = tokens_.emplace_back(); // weighed in its place, not moved there
+            token.begin = begin + at;
+            token.end = begin + piece.end;
+            const std::string_view text = run.substr(at, piece.end - at);
+            at = piece.end;
+            Classify(line, token);
+            if ((insideCode && !beyondAscii(text)) || (piece.markup && text.size() < run.size()))
+                token.kind = Kind::Fixed, token.markup = true;
+            if (piece.markup && codeTag(text) != CodeTag::None)
+                insideCode = codeTag(text) == CodeTag::Opens;
+            // ASCII inside a left-to-right embedding was typed so on purpose, as where it opens.
+            if (leftToRight && token.kind == Kind::Word && token.way == LayoutDirection::ToArabic)
+                token.kind = Kind::Fixed;
+            leftToRight = token.opensLeftToRight || (leftToRight && !token.endsEmbedding);
+            anyHalves = anyHalves || token.halves;
+            anyLooksArabic = anyLooksArabic || token.looksArabic;
+        }
     }
     if (anyLooksArabic)
         KeepNamesOfEnglishLines(line);
@@ -410,10 +421,13 @@ char* WordConverter::Convert(std::string_view line, std::optional<LayoutDirectio
         if (token.convert && (token.stays != Token::Stays::Not || std::abs(token.lean) < Clear) &&
             TypedRightAfterAll(token, line))
             token.convert = false;
-        if (!token.convert && token.letters &&
-            (lineTyped_ == LayoutDirection::ToArabic ||
-             (arabicLine && token.placeholder && quoteKeysAround(text))) &&
-            asciiInArabic(text) && !isTag(text)) {
+        if (token.markup) {
+            std::memcpy(to, text.data(), text.size());
+            to += text.size();
+        } else if (!token.convert && token.letters &&
+                   (lineTyped_ == LayoutDirection::ToArabic ||
+                    (arabicLine && token.placeholder && quoteKeysAround(text))) &&
+                   asciiInArabic(text) && !isTag(text)) {
             // A word kept in a line typed on the English layout throughout, meant as Arabic: its
             // marks were typed with the line ("(Sun)" comes as ")Sun("), and so was the comma
             // after an acronym or a number ("QWERTYK" is "QWERTY،"). In any Arabic line, a

@@ -51,6 +51,8 @@ class WordConverter {
         // `english` is the reading of a word of both languages, each part its own way; of
         // those, one whose Arabic parts are all longer than ShortArabicPart letters.
         bool halves = false, longArabicParts = false;
+        // A tag or a bar among the pieces of a run, or what a code tag holds: as it stands.
+        bool markup = false;
         // Parentheses in it; of ASCII with letters, a power ("a^b"), ShortestAcronym letters or
         // fewer.
         bool parentheses = false, power = false, shortName = false;

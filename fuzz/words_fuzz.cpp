@@ -1,8 +1,10 @@
 // Fuzzes the word by word decisions with a made-up lexicon: any line keeps its spaces, and
-// each word comes out as typed, converted one way or the other, or with some of its characters
-// converted one way (its marks), never anything else.
+// each word, or each piece of a word that the converter cuts, comes out as typed, converted one
+// way or the other, or with some of its characters converted one way (its marks), never
+// anything else.
 #include "implementations.h"
 #include "madeup_lexicon.h"
+#include "tokens.h"
 #include "words.h"
 
 #include <cstdint>
@@ -41,11 +43,12 @@ std::vector<std::string> pieces(std::string_view text) {
     return found;
 }
 
-// Whether `out` is `typed` with each character as it stands or as the layout converts it `way`,
-// or two together where one key types them (LAM and ALEF, of a word of both languages whose
-// parts go each their own way).
-bool partlyConverted(std::string_view typed, std::string_view out, LayoutDirection way) {
-    std::size_t at = 0;
+// Where `out` ends from `from` if it starts with `typed` with each character as it stands or as
+// the layout converts it `way`, or two together where one key types them (LAM and ALEF, of a
+// word of both languages whose parts go each their own way); npos if it does not.
+std::size_t partlyConvertedEnd(std::string_view typed, std::string_view out, std::size_t from,
+                               LayoutDirection way) {
+    std::size_t at = from;
     std::string converted, pair;
     for (std::size_t i = 0; i < typed.size();) {
         const Decoded d = DecodeUtf8(typed, i);
@@ -69,9 +72,49 @@ bool partlyConverted(std::string_view typed, std::string_view out, LayoutDirecti
         else if (out.substr(at, converted.size()) == converted)
             at += converted.size();
         else
-            return false;
+            return std::string_view::npos;
     }
-    return at == out.size();
+    return at;
+}
+
+// Where `out` ends from `from` for each way `typed` may come out: as typed, converted one way or
+// the other, as an English reading, or partly converted one way.
+std::vector<std::size_t> ends(std::string_view typed, std::string_view out, std::size_t from) {
+    std::string arabic, english;
+    ConvertLayout(typed, LayoutDirection::ToArabic, arabic);
+    ConvertLayout(typed, LayoutDirection::ToEnglish, english);
+    std::vector<std::string> whole = EnglishReadings(typed, 16);
+    whole.insert(whole.end(), {std::string(typed), arabic, english});
+    std::vector<std::size_t> found;
+    for (const std::string& reading : whole)
+        if (out.substr(from, reading.size()) == reading)
+            found.push_back(from + reading.size());
+    for (const LayoutDirection way : {LayoutDirection::ToArabic, LayoutDirection::ToEnglish})
+        if (const std::size_t end = partlyConvertedEnd(typed, out, from, way);
+            end != std::string_view::npos)
+            found.push_back(end);
+    return found;
+}
+
+// Whether `out` is what a word typed so may come out as: as a whole, or piece by piece where
+// the converter cuts it (a tag glued to a word, alternatives between bars), each its own way.
+bool known(std::string_view typed, std::string_view out) {
+    for (const std::size_t end : ends(typed, out, 0))
+        if (end == out.size())
+            return true;
+    std::vector<char> reached(out.size() + 1, 0), next;
+    reached[0] = 1;
+    for (std::size_t at = 0; at < typed.size();) {
+        const std::size_t end = words::firstPiece(typed, at).end;
+        next.assign(out.size() + 1, 0);
+        for (std::size_t from = 0; from <= out.size(); ++from)
+            if (reached[from])
+                for (const std::size_t to : ends(typed.substr(at, end - at), out, from))
+                    next[to] = 1;
+        reached.swap(next);
+        at = end;
+    }
+    return reached[out.size()];
 }
 
 } // namespace
@@ -108,15 +151,7 @@ int testOne(const std::uint8_t* data, std::size_t size) {
                 std::abort();
             continue;
         }
-        std::string arabic, english;
-        ConvertLayout(typed, LayoutDirection::ToArabic, arabic);
-        ConvertLayout(typed, LayoutDirection::ToEnglish, english);
-        bool known = after[i] == typed || after[i] == arabic || after[i] == english;
-        for (const std::string& reading : EnglishReadings(typed, 16))
-            known = known || after[i] == reading;
-        known = known || partlyConverted(typed, after[i], LayoutDirection::ToArabic) ||
-                partlyConverted(typed, after[i], LayoutDirection::ToEnglish);
-        if (!known)
+        if (!known(typed, after[i]))
             std::abort();
     }
     return 0;

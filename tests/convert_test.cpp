@@ -1094,6 +1094,26 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
          "Alt , Meta \u0639\u0644\u0649 Alt", "Alt \u0648 Meta \u0639\u0644\u0649 Alt"},
         {"and an Arabic letter alone in an English line", "\u0625 rotation of the chart",
          "Y rotation of the chart"},
+        {"placeholders that only placeholders write stay in a line typed on the English layout: "
+         "double braces, digits in braces, a dollar's braces, a name in parentheses",
+         "h;jf {{name}} hg;glm {0} ${x} %(count)s hgjhgdm",
+         "\u0627\u0643\u062A\u0628 {{name}} \u0627\u0644\u0643\u0644\u0645\u0629 {0} ${x} "
+         "%(count)s \u0627\u0644\u062A\u0627\u0644\u064A\u0629"},
+        {"a markup tag glued to a word is a piece of its own: the word inside goes with the line",
+         "hqy' <kbd>Ctrl</kbd> <b>hgkw</b> hg;hlg",
+         "\u0627\u0636\u063A\u0637 <kbd>Ctrl</kbd> <b>\u0627\u0644\u0646\u0635</b> "
+         "\u0627\u0644\u0643\u0627\u0645\u0644"},
+        {"and what a tag of code or keys holds stays as typed",
+         "\u0627\u0643\u062A\u0628 <code>to</code> \u0641\u064A \u0627\u0644\u062D\u0642\u0644",
+         "\u0627\u0643\u062A\u0628 <code>to</code> \u0641\u064A \u0627\u0644\u062D\u0642\u0644"},
+        {"alternatives between bars are weighed each alone, the template's braces kept",
+         "{{PLURAL:$1|wtpm|wtphj}} hgluv,qm",
+         "{{PLURAL:$1|\u0635\u0641\u062D\u0629|\u0635\u0641\u062D\u0627\u062A}} "
+         "\u0627\u0644\u0645\u0639\u0631\u0648\u0636\u0629"},
+        {"but a bar that ends a word typed on the English layout is the Arabic layout's ellipsis",
+         "hojv| hglgt hgl'g,f",
+         "\u0627\u062E\u062A\u0631\u2026 \u0627\u0644\u0645\u0644\u0641 "
+         "\u0627\u0644\u0645\u0637\u0644\u0648\u0628"},
         {"and a question mark in an English line typed on the Arabic layout is the line's",
          "\u0634\u0642\u062B \u063A\u062E\u0639 \u0641\u0627\u062B\u0642\u062B\u061F",
          "are you there?"},
