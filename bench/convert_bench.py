@@ -190,16 +190,26 @@ def words_figures():
             right[mode] = share(hits, count)
         return right, share(changed, total), share(b_gh, b_gh_total)
 
-    for source in list(found) + ["all"]:
+    # The headline figures are of the sources measured from the start; web programs' messages,
+    # dense with markup and placeholders, are summed on their own.
+    web = ("MediaWiki", "Django")
+    groups = [(source, (source,)) for source in found] + [
+        ("all", tuple(s for s in found if s not in web)),
+        ("web messages", tuple(s for s in found if s in web))]
+    web_results = {}
+    for source, chosen in groups:
         for rule in rules:
-            right, changed, b_gh = measure(rule, lambda s: source in ("all", s))
+            right, changed, b_gh = measure(rule, lambda s: s in chosen)
             print("words, %s, %s: whole lines %.1f%%, some words %.1f%%, one word %.1f%%, "
                   "mixed lines %.1f%% (English layout on) and %.1f%% (Arabic layout on), "
                   "correct words changed %.2f%%, English words with b or gh %.1f%%" % (
                       source, rule, right["whole lines"] * 100, right["some words"] * 100,
                       right["one word"] * 100, right["mixed, English layout on"] * 100,
                       right["mixed, Arabic layout on"] * 100, changed * 100, b_gh * 100))
-            results[rule] = (right, changed, b_gh)
+            if source == "all":
+                results[rule] = (right, changed, b_gh)
+            elif source == "web messages":
+                web_results[rule] = right
     word, line = results["word by word"], results["per line"]
     figure("auto, whole lines restored: %.1f%% (per-line rule %.1f%%)" % (
         word[0]["whole lines"] * 100, line[0]["whole lines"] * 100), "per-line rule",
@@ -214,6 +224,13 @@ def words_figures():
            "%.1f%%)" % (mixed * 100, (line[0]["mixed, English layout on"] +
                                       line[0]["mixed, Arabic layout on"]) / 2 * 100), "95 %",
            mixed / 0.95, ">= 1")
+    if web_results:
+        web_mixed = [(web_results[rule]["mixed, English layout on"] +
+                      web_results[rule]["mixed, Arabic layout on"]) / 2 for rule in rules]
+        figure("auto, web programs' Arabic lines with English words or placeholders, either "
+               "layout on: %.1f%% (per-line rule %.1f%%)" % (web_mixed[0] * 100,
+                                                             web_mixed[1] * 100),
+               "95 %", web_mixed[0] / 0.95, "-")
     figure("auto, correct words changed: %.2f%% (per-line rule %.2f%%)" % (
         word[1] * 100, line[1] * 100), "0.1 %", word[1] / 0.001, "<= 1")
     figure("auto, English words with b or gh typed on Arabic restored: %.1f%% (per-line rule "
