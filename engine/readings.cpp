@@ -301,7 +301,8 @@ bool WordConverter::PlaceholderAfterArabic(std::string_view text, Token& token) 
 bool WordConverter::TagsTypedThere(std::string_view text, Token& token) {
     constexpr std::string_view FullStop = "\u0632"; // the key of "." on the Arabic layout
     std::string reading;
-    bool tags = false, arabic = false, shortArabic = false;
+    bool tags = false, arabic = false, englishWord = false, shortArabic = false;
+    std::size_t longestArabic = 0;
     for (std::size_t begin = 0; begin < text.size();) {
         const std::size_t open = text.find(',', begin);
         const std::size_t close =
@@ -314,14 +315,22 @@ bool WordConverter::TagsTypedThere(std::string_view text, Token& token) {
             tag && outside.ends_with(FullStop) && !Arabic(arabicCore(outside)).word;
         if (fullStop)
             outside.remove_suffix(FullStop.size());
+        // Or an English word typed there too: ",نلاي.}فقم,ظنلاي." is "<kbd>Ctrl</kbd>".
+        std::string englishOutside;
         if (CountLetters(outside).arabic > 0) {
             const std::string word = arabicCore(outside);
-            if (!Arabic(word).word)
-                return false;
-            arabic = true;
-            shortArabic = shortArabic || codePoints(word) <= ShortArabicPart;
+            if (Arabic(word).word) {
+                arabic = true;
+                shortArabic = shortArabic || codePoints(word) <= ShortArabicPart;
+                longestArabic = std::max(longestArabic, codePoints(word));
+            } else {
+                ConvertLayout(outside, LayoutDirection::ToEnglish, englishOutside);
+                if (!English(englishCore(englishOutside)).word)
+                    return false;
+                englishWord = true;
+            }
         }
-        reading += outside;
+        reading += englishOutside.empty() ? std::string(outside) : englishOutside;
         if (fullStop)
             reading += '.';
         if (!tag)
@@ -341,8 +350,14 @@ bool WordConverter::TagsTypedThere(std::string_view text, Token& token) {
         tags = true;
         begin = close + 1;
     }
-    if (!tags || !arabic)
+    if (!tags || !(arabic || englishWord) || (englishWord && longestArabic > 1))
         return false;
+    if (englishWord) { // typed there throughout, its marks too: a letter alone is a mark's key
+        token.english.clear();
+        ConvertLayout(text, LayoutDirection::ToEnglish, token.english);
+        token.lean = Common;
+        return true;
+    }
     ReadInParts(token, std::move(reading), shortArabic);
     return true;
 }

@@ -1106,6 +1106,10 @@ TEST(Words, OnlyWhatWasTypedOnTheWrongLayoutIsConverted) {
         {"and what a tag of code or keys holds stays as typed",
          "\u0627\u0643\u062A\u0628 <code>to</code> \u0641\u064A \u0627\u0644\u062D\u0642\u0644",
          "\u0627\u0643\u062A\u0628 <code>to</code> \u0641\u064A \u0627\u0644\u062D\u0642\u0644"},
+        {"tags typed on the Arabic layout round an English word typed there too",
+         "\u0627\u0636\u063A\u0637 ,\u0646\u0644\u0627\u064A.}\u0641\u0642\u0645,\u0638\u0646"
+         "\u0644\u0627\u064A. \u0627\u0644\u0632\u0631",
+         "\u0627\u0636\u063A\u0637 <kbd>Ctrl</kbd> \u0627\u0644\u0632\u0631"},
         {"alternatives between bars are weighed each alone, the template's braces kept",
          "{{PLURAL:$1|wtpm|wtphj}} hgluv,qm",
          "{{PLURAL:$1|\u0635\u0641\u062D\u0629|\u0635\u0641\u062D\u0627\u062A}} "
