@@ -1,5 +1,6 @@
 // The focus events come out of context, to the thread that asked for them; oleacc and COM are
-// loaded there, on first use, so that they cost nothing to a KolvixFix that never watches typing.
+// loaded there the first time the focus goes to what is no classic edit control, so that they
+// cost nothing while only such controls are typed into (their style tells a password).
 #include "passwordfocus.h"
 
 #include <oleacc.h>
@@ -15,15 +16,55 @@ template <typename Function> Function bound(HMODULE library, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(found));
 }
 
-FromEvent fromEvent = nullptr;
+// Accessibility on the watching thread, loaded on first use and let go as the thread ends.
+class Accessibility {
+  public:
+    Accessibility() = default;
+    ~Accessibility() {
+        if (comStarted_)
+            comStop_();
+    }
+    Accessibility(const Accessibility&) = delete;
+    Accessibility& operator=(const Accessibility&) = delete;
+
+    // AccessibleObjectFromEvent, or nullptr where the system has no accessibility.
+    FromEvent Get() {
+        if (!tried_) {
+            tried_ = true;
+            const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+            const auto comStart = bound<ComStart>(ole32, "CoInitializeEx");
+            comStop_ = bound<ComStop>(ole32, "CoUninitialize");
+            comStarted_ =
+                comStart && comStop_ && SUCCEEDED(comStart(nullptr, COINIT_APARTMENTTHREADED));
+            if (comStarted_)
+                fromEvent_ =
+                    bound<FromEvent>(LoadLibraryW(L"oleacc.dll"), "AccessibleObjectFromEvent");
+        }
+        return fromEvent_;
+    }
+
+  private:
+    bool tried_ = false, comStarted_ = false;
+    ComStop comStop_ = nullptr;
+    FromEvent fromEvent_ = nullptr;
+};
+
+thread_local Accessibility* accessibility = nullptr;
 thread_local std::atomic<bool>* answer = nullptr; // where the watching thread says it
 
-// Both answers are numbers (VT_I4): nothing to free, and no oleaut32 to load for it.
+// A classic edit control tells a password by its style; anything else is asked. Both answers
+// are numbers (VT_I4): nothing to free, and no oleaut32 to load for it.
 bool isProtected(HWND window, LONG object, LONG child) {
+    if (!window)
+        return false;
+    wchar_t name[8] = {};
+    if (object == OBJID_CLIENT && GetClassNameW(window, name, 8) && lstrcmpiW(name, L"Edit") == 0)
+        return (GetWindowLongPtrW(window, GWL_STYLE) & ES_PASSWORD) != 0;
+    const FromEvent fromEvent = accessibility->Get();
     bool password = false;
     IAccessible* accessible = nullptr;
     VARIANT which{};
-    if (window &&
+    if (fromEvent &&
         fromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible,
                   &which) == S_OK &&
         accessible) {
@@ -41,6 +82,7 @@ bool isProtected(HWND window, LONG object, LONG child) {
 
 void CALLBACK focusChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
                            DWORD) {
+    answer->store(true, std::memory_order_relaxed); // not known until asked: nothing kept
     answer->store(isProtected(window, object, child), std::memory_order_relaxed);
 }
 
@@ -67,19 +109,12 @@ bool PasswordFocus::Start() {
     }
     std::atomic<bool> watching{false};
     thread_ = std::thread([state, started, &watching] {
-        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-        const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
-        const auto comStart = bound<ComStart>(ole32, "CoInitializeEx");
-        const auto comStop = bound<ComStop>(ole32, "CoUninitialize");
-        fromEvent = bound<FromEvent>(oleacc, "AccessibleObjectFromEvent");
-        const bool com =
-            comStart && comStop && SUCCEEDED(comStart(nullptr, COINIT_APARTMENTTHREADED));
-        HWINEVENTHOOK hook = nullptr;
-        if (com && fromEvent) {
-            answer = &state->password;
-            hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, focusChanged, 0,
-                                   0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-        }
+        Accessibility asked;
+        accessibility = &asked;
+        answer = &state->password;
+        HWINEVENTHOOK hook =
+            SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, focusChanged, 0, 0,
+                            WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
         if (hook)
             state->password = isProtected(focusNow(), OBJID_CLIENT, CHILDID_SELF);
         state->thread = GetCurrentThreadId();
@@ -90,8 +125,6 @@ bool PasswordFocus::Start() {
             DispatchMessageW(&message);
         if (hook)
             UnhookWinEvent(hook);
-        if (com)
-            comStop();
         SetEvent(state->ended);
     });
     WaitForSingleObject(started, INFINITE);

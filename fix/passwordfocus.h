@@ -17,7 +17,8 @@ class PasswordFocus {
     PasswordFocus(const PasswordFocus&) = delete;
     PasswordFocus& operator=(const PasswordFocus&) = delete;
 
-    // False when the system has no accessibility or refused the watch.
+    // False when the system refused the watch; where it has no accessibility, only classic edit
+    // controls are known.
     bool Start();
     void Stop();
     bool Now() const { return state_ && state_->password.load(std::memory_order_relaxed); }
