@@ -3,6 +3,7 @@
 #include "systemlayouts.h"
 
 #include "keypositions.h"
+#include "language.h"
 
 #include <windows.h>
 
@@ -73,11 +74,12 @@ void SystemLayouts::Read() {
     layouts_.clear();
     for (int i = 0; i < count; ++i) {
         const WORD language = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(installed[i])));
-        if (language != LANG_ARABIC && language != LANG_ENGLISH)
+        if (language != language::SecondWindowsLanguage &&
+            language != language::FirstWindowsLanguage)
             continue;
         Layout layout;
         layout.id = reinterpret_cast<std::uintptr_t>(installed[i]);
-        layout.arabic = language == LANG_ARABIC;
+        layout.arabic = language == language::SecondWindowsLanguage;
         if (ReadLayout(layout))
             layouts_.push_back(std::move(layout));
     }

@@ -2,6 +2,7 @@
 #include "typingwatch.h"
 
 #include "keypositions.h"
+#include "language.h"
 #include "windowssystem.h"
 
 namespace {
@@ -133,7 +134,8 @@ void TypingWatch::Typed(const KBDLLHOOKSTRUCT& key, bool down) noexcept {
         thread_ = GetWindowThreadProcessId(window, nullptr);
     }
     const HKL layout = GetKeyboardLayout(thread_);
-    const bool onArabic = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))) == LANG_ARABIC;
+    const bool onArabic = PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))) ==
+                          language::SecondWindowsLanguage;
     run_.Key(id, fix::TypedKey{static_cast<char32_t>(shift ? us->shifted : us->normal), onArabic,
                                capsLock_, reinterpret_cast<std::uintptr_t>(layout)});
 }

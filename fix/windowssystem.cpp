@@ -1,6 +1,8 @@
 // Every call checked: a failure here becomes a refusal that names it, never a blind next step.
 #include "windowssystem.h"
 
+#include "language.h"
+
 #include <tlhelp32.h>
 
 #include <cstring>
@@ -502,7 +504,8 @@ std::optional<std::uint64_t> WindowsSystem::Caret(const fix::Target& target) {
 }
 
 void WindowsSystem::SwitchLayout(const fix::Target& target, bool toArabic) {
-    if (HKL layout = layoutOf(toArabic ? LANG_ARABIC : LANG_ENGLISH))
+    if (HKL layout =
+            layoutOf(toArabic ? language::SecondWindowsLanguage : language::FirstWindowsLanguage))
         PostMessageW(reinterpret_cast<HWND>(target.window), WM_INPUTLANGCHANGEREQUEST, 0,
                      reinterpret_cast<LPARAM>(layout));
 }

@@ -96,8 +96,13 @@ constexpr const char* ArabicPackage = "hunspell-ar";
 constexpr const char* BritishDictionary = "en_GB";
 constexpr const char* BritishPackage = "hunspell-en-gb";
 
-// The second language's Windows code page, Windows-1256: 0x00-0x7F are ASCII, the upper half
-// is this table.
+// The two languages' primary language ids on Windows (LANG_ENGLISH, LANG_ARABIC): which
+// installed layouts are the pair's.
+constexpr unsigned short FirstWindowsLanguage = 0x09, SecondWindowsLanguage = 0x01;
+
+// The second language's Windows code page, Windows-1256, by the name --encoding takes: 0x00-0x7F
+// are ASCII, the upper half is this table.
+constexpr const char* CodePageName = "windows-1256";
 constexpr char16_t CodePageUpperHalf[128] = {
     0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
     0x02C6, 0x2030, 0x0679, 0x2039, 0x0152, 0x0686, 0x0698, 0x0688, //
