@@ -5,6 +5,7 @@
 #include "dictionaries.h"
 #include "files.h"
 #include "implementation.h"
+#include "language.h"
 #include "stream.h"
 #include "version.h"
 
@@ -180,7 +181,7 @@ Arguments parse(const std::vector<std::string>& arguments) {
         else if (option == "--encoding")
             parsed.settings.encoding = choose<Encoding>(
                 option, value,
-                {{"utf-8", Encoding::Utf8}, {"windows-1256", Encoding::Windows1256}});
+                {{"utf-8", Encoding::Utf8}, {language::CodePageName, Encoding::Windows1256}});
         else if (option == "--by")
             parsed.byLines = choose<bool>(option, value, {{"words", false}, {"lines", true}});
         else if (option == "--dictionaries")
@@ -283,13 +284,15 @@ bool Command::ConvertInput(const std::string& name, Settings settings, Sink& sin
         Say(shown + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) +
             ": not " + (utf16 ? "UTF-16" : "UTF-8") +
             (converter.ReadsAsWindows1256()
-                 ? ", but it reads as Windows-1256 (Arabic): convert it with -e windows-1256"
+                 ? std::string(", but it reads as Windows-1256 (Arabic): convert it with -e ") +
+                       language::CodePageName
                  : "") +
             "; such bytes are kept as they are");
     }
     if (converter.ReadsAsUtf8())
-        Report(shown, "it reads as UTF-8 with Arabic letters, not as Windows-1256: convert it "
-                      "without -e windows-1256");
+        Report(shown, std::string("it reads as UTF-8 with Arabic letters, not as Windows-1256: "
+                                  "convert it without -e ") +
+                          language::CodePageName);
     if (!standard)
         std::fclose(file);
     return !readFailed;
